@@ -1,0 +1,24 @@
+// The stack limit: each thread of the program's logic may use at most --rt-max-stack bytes of
+// stack below the point where it started. The recursive paths call checkStack(), which costs one
+// thread-local load and a compare; passing the limit ends the run (status 2).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/runtime_failure.h"
+
+namespace common {
+
+// Lowest stack address the current thread may reach; 0 (no check) until the thread is limited.
+inline thread_local std::uintptr_t stackFloor = 0;
+
+// Limits the calling thread to `maxBytes` of stack below the caller's frame.
+void limitStackFromHere(std::size_t maxBytes) noexcept;
+
+inline void checkStack() {
+  char here;
+  if (reinterpret_cast<std::uintptr_t>(&here) < stackFloor) [[unlikely]] failStackLimit();
+}
+
+}  // namespace common
