@@ -1,35 +1,80 @@
-// Placeholder wording; the runtime issue settles the reports.
 #include "common/runtime_failure.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
+#include <atomic>
+#include <charconv>
 
 #include "common/heap_budget.h"
+#include "common/platform_output.h"
+#include "common/platform_process.h"
+#include "common/size_text.h"
+#include "common/stack_limit.h"
 
 namespace common {
 namespace {
-std::string name;
-void report(std::string_view line) {
-  std::string text = name + ": " + std::string(line) + "\n";
-  (void)!::write(STDERR_FILENO, text.data(), text.size());
+
+std::string name;  // set once at start-up, before any other thread exists
+std::atomic_flag ending = ATOMIC_FLAG_INIT;
+
+// A limit report: what was exhausted, then the hint that names the option and its current value.
+[[noreturn]] void failLimit(int status, std::string_view what, std::size_t bytes,
+                            std::string_view option) {
+  claimEnd();
+  char number[24];
+  const auto end = std::to_chars(number, number + sizeof number, bytes).ptr;
+  reportLine(
+      {"the ", what, " limit of ", std::string_view(number, end - number), " bytes is exhausted"});
+  const std::string now = sizeText(bytes);
+  reportLine({"raise it with ", option, " (now ", option, "=", now, ")"});
+  platform::exitProcess(status);
 }
+
 }  // namespace
 
-void setProgramName(std::string_view programName) { name = programName; }
-const std::string& programName() noexcept { return name; }
+void setProgramName(std::string_view programName) {
+  name = programName;
+}
+const std::string& programName() noexcept {
+  return name;
+}
+
+void reportLine(std::initializer_list<std::string_view> pieces) noexcept {
+  char buffer[512];
+  std::size_t used = 0;
+  const auto add = [&](std::string_view text) {
+    while (!text.empty()) {
+      if (used == sizeof buffer) {
+        (void)platform::writeAll(platform::standardError, {buffer, used});
+        used = 0;
+      }
+      const std::size_t taken = std::min(text.size(), sizeof buffer - used);
+      text.copy(buffer + used, taken);
+      used += taken;
+      text.remove_prefix(taken);
+    }
+  };
+  add(name);
+  add(": ");
+  for (const std::string_view piece : pieces) add(piece);
+  add("\n");
+  (void)platform::writeAll(platform::standardError, {buffer, used});
+}
+
+void claimEnd() noexcept {
+  if (ending.test_and_set(std::memory_order_acq_rel)) platform::waitForExit();
+}
 
 void failHeapLimit() {
-  report("heap limit reached");
-  std::_Exit(251);
+  failLimit(251, "heap", heapLimit(), "--rt-max-heap");
 }
+
 void failOutOfMemory() {
-  report("out of memory");
-  std::_Exit(251);
+  claimEnd();
+  reportLine({"out of memory"});
+  platform::exitProcess(251);
 }
+
 void failStackLimit() {
-  report("stack limit reached");
-  std::_Exit(2);
+  failLimit(2, "stack", stackLimit(), "--rt-max-stack");
 }
 
 }  // namespace common

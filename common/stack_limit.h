@@ -13,12 +13,18 @@ namespace common {
 // Lowest stack address the current thread may reach; 0 (no check) until the thread is limited.
 inline thread_local std::uintptr_t stackFloor = 0;
 
-// Limits the calling thread to `maxBytes` of stack below the caller's frame.
+// Limits the calling thread to `maxBytes` of stack below the caller's frame. The thread's stack
+// must hold `maxBytes` plus stackReserveBytes, the room the check and the report need.
 void limitStackFromHere(std::size_t maxBytes) noexcept;
+inline constexpr std::size_t stackReserveBytes = std::size_t{256} << 10;
+
+// The limit last given to limitStackFromHere, for the report.
+[[nodiscard]] std::size_t stackLimit() noexcept;
 
 inline void checkStack() {
   char here;
-  if (reinterpret_cast<std::uintptr_t>(&here) < stackFloor) [[unlikely]] failStackLimit();
+  if (reinterpret_cast<std::uintptr_t>(&here) < stackFloor) [[unlikely]]
+    failStackLimit();
 }
 
 }  // namespace common
