@@ -30,12 +30,6 @@ void gmpRelease(void* block, std::size_t bytes) { releaseCounted(block, bytes); 
 [[maybe_unused]] const bool gmpUsesHeapBudget =
     (mp_set_memory_functions(gmpAllocate, gmpReallocate, gmpRelease), true);
 
-// An mpz_t view of any Integer: small values are set into `scratch`.
-const __mpz_struct* asMpz(const Integer& value, mpz_t scratch) {
-  if (!value.isSmall()) return value.big()->value;
-  mpz_set_si(scratch, value.small());
-  return scratch;
-}
 
 BigValue* newBig() {
   auto* big = new (allocateCounted(sizeof(BigValue))) BigValue;
@@ -46,8 +40,15 @@ BigValue* newBig() {
 }  // namespace
 
 struct IntegerAccess {
+  // An mpz_t view of any operand: small values are set into `scratch`.
+  static const __mpz_struct* asMpz(Integer::View value, mpz_t scratch) {
+    if (value.big != nullptr) return value.big->value;
+    mpz_set_si(scratch, value.small);
+    return scratch;
+  }
+
   template <typename Operation>
-  static Integer combine(const Integer& a, const Integer& b, Operation operation) {
+  static Integer combine(Integer::View a, Integer::View b, Operation operation) {
     mpz_t scratchA;
     mpz_t scratchB;
     mpz_init(scratchA);
@@ -76,19 +77,19 @@ Integer Integer::fromDecimal(std::string_view digits) {
   return fromBig(value);
 }
 
-Integer Integer::addSlow(const Integer& a, const Integer& b) {
+Integer Integer::addSlow(View a, View b) {
   return IntegerAccess::combine(a, b, mpz_add);
 }
 
-Integer Integer::subtractSlow(const Integer& a, const Integer& b) {
+Integer Integer::subtractSlow(View a, View b) {
   return IntegerAccess::combine(a, b, mpz_sub);
 }
 
-int Integer::compareSlow(const Integer& a, const Integer& b) noexcept {
+int Integer::compareSlow(View a, View b) noexcept {
   // A big value lies outside every small one, so only two big values need GMP.
-  if (a.isSmall()) return -mpz_sgn(b.big_->value);
-  if (b.isSmall()) return mpz_sgn(a.big_->value);
-  return mpz_cmp(a.big_->value, b.big_->value);
+  if (a.big == nullptr) return -mpz_sgn(b.big->value);
+  if (b.big == nullptr) return mpz_sgn(a.big->value);
+  return mpz_cmp(a.big->value, b.big->value);
 }
 
 BigValue* Integer::copyBig(const BigValue* value) {
