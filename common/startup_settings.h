@@ -11,6 +11,8 @@ struct StartupSettings {
   std::size_t maxHeapBytes = 0;           // 0: no limit
   std::size_t maxStackBytes = std::size_t{8} << 20;
   bool stats = false;                     // report times, peak heap and counts at exit
+
+  bool operator==(const StartupSettings&) const = default;
 };
 
 }  // namespace common

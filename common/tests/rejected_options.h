@@ -1,0 +1,48 @@
+// The start-up options that must be rejected, each with the message that names it: shared by the
+// parser's in-process test and the process test, which checks the same text on standard error.
+#pragma once
+
+#include <string_view>
+
+namespace common::testing {
+
+struct RejectedOption {
+  std::string_view argument;
+  std::string_view message;
+};
+
+inline constexpr std::string_view wholeProcessors = "expected a whole number from 1 to 1024";
+inline constexpr std::string_view wholeQueue = "expected =N, a whole number from 1 to 1048575";
+inline constexpr std::string_view heapSize =
+    "expected =SIZE, a number of bytes with an optional suffix k, m or g";
+inline constexpr std::string_view stackSize =
+    "expected =SIZE, from 1 byte to 1g, with an optional suffix k, m or g";
+
+inline constexpr RejectedOption rejectedOptions[] = {
+    {"--rt-processors=0", wholeProcessors},
+    {"--rt-processors=-3", wholeProcessors},
+    {"--rt-processors=abc", wholeProcessors},
+    {"--rt-processors=4x", wholeProcessors},
+    {"--rt-processors=", wholeProcessors},
+    {"--rt-processors=+2", wholeProcessors},
+    {"--rt-processors=1025", wholeProcessors},
+    {"--rt-processors=99999999999999999999999", wholeProcessors},
+    {"--rt-offer-queue", wholeQueue},
+    {"--rt-offer-queue=0", wholeQueue},
+    {"--rt-offer-queue=1048576", wholeQueue},
+    {"--rt-max-heap=12q", heapSize},
+    {"--rt-max-heap=", heapSize},
+    {"--rt-max-heap=k", heapSize},
+    {"--rt-max-heap=17179869184g", heapSize},
+    {"--rt-max-heap", heapSize},
+    {"--rt-max-stack=0", stackSize},
+    {"--rt-max-stack=1025m", stackSize},
+    {"--rt-max-stack=1kk", stackSize},
+    {"--rt-stats=yes", "takes no value"},
+    {"--rt-help=", "takes no value"},
+    {"--rt-bogus", "not a start-up option"},
+    {"--rt-", "not a start-up option"},
+    {"--rt-processors-4", "not a start-up option"},
+};
+
+}  // namespace common::testing
