@@ -1,0 +1,93 @@
+// stonepick as a process: the exact line of a normal run whatever the options, the
+// internal-error report under the name the program was started as, the limits and the stats.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "common/tests/process_runner.h"
+
+namespace stonepick::testing {
+namespace {
+
+using common::testing::runProgram;
+using common::testing::RunResult;
+
+const std::string program = STONEPICK_PATH;
+
+RunResult run(std::vector<std::string> arguments, std::optional<std::string> rtOptions = {}) {
+  arguments.insert(arguments.begin(), program);
+  return runProgram(program, {.arguments = arguments, .rtOptions = std::move(rtOptions)});
+}
+
+class NormalRuns : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(NormalRuns, WriteTheChosenMoveOnly) {
+  const RunResult result = run(GetParam());
+  EXPECT_EQ(result.out, "(2,2)\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(result.exitedWith(0)) << result.waitStatus;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, NormalRuns,
+    ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"a", "-b", "c"},
+                      std::vector<std::string>{"--rt-processors=8"},
+                      std::vector<std::string>{"--rt-processors"},
+                      std::vector<std::string>{"--rt-max-heap=1m", "--rt-max-stack=64k"}));
+
+TEST(Program, StatsCountTheSearchNodes) {
+  const RunResult result = run({"--rt-stats"});
+  EXPECT_EQ(result.out, "(2,2)\n");
+  EXPECT_NE(result.err.find("stonepick: search nodes 511426 (depth 0: 1, 1: 73, 2: 907, "
+                            "3: 42217, 4: 468228)\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_TRUE(result.exitedWith(0));
+}
+
+TEST(Program, LimitsEndTheRunWithTheirStatuses) {
+  const RunResult heap = run({"--rt-max-heap=1k"});
+  EXPECT_EQ(heap.out, "");
+  EXPECT_NE(heap.err.find("--rt-max-heap"), std::string::npos) << heap.err;
+  EXPECT_TRUE(heap.exitedWith(251)) << heap.waitStatus;
+  const RunResult stack = run({"--rt-max-stack=1k"});
+  EXPECT_EQ(stack.out, "");
+  EXPECT_NE(stack.err.find("--rt-max-stack"), std::string::npos) << stack.err;
+  EXPECT_TRUE(stack.exitedWith(2)) << stack.waitStatus;
+}
+
+// The off-board entry, started through a link whose last component is `name`.
+class InternalErrors : public ::testing::Test {
+ protected:
+  RunResult runAs(const std::string& name, const std::string& which) {
+    const std::filesystem::path link = directory_ / name;
+    std::filesystem::create_symlink(OFF_BOARD_ENTRY_PATH, link);
+    return runProgram(link.string(), {.arguments = {link.string(), which}});
+  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
+
+ private:
+  std::filesystem::path directory_ = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "stonepick-XXXXXX").string();
+    return std::filesystem::path(mkdtemp(pattern.data()));
+  }();
+};
+
+TEST_F(InternalErrors, ReportTheFailingFunctionUnderTheProgramName) {
+  const RunResult row = runAs("stonepick", "row");
+  EXPECT_EQ(row.out, "");
+  EXPECT_EQ(row.err,
+            "stonepick: stonepick:(11,1)-(13,71): Non-exhaustive patterns in function "
+            "makeAMoveHelper\n\n");
+  EXPECT_TRUE(row.exitedWith(1)) << row.waitStatus;
+  const RunResult column = runAs("picker", "column");
+  EXPECT_EQ(column.out, "");
+  EXPECT_EQ(column.err,
+            "picker: stonepick:(17,1)-(19,73): Non-exhaustive patterns in function "
+            "makeAMoveRowHelper\n\n");
+  EXPECT_TRUE(column.exitedWith(1)) << column.waitStatus;
+}
+
+}  // namespace
+}  // namespace stonepick::testing
