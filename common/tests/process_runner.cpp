@@ -20,16 +20,27 @@ void check(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
 
-struct Pipe {
+// The ends of a channel to the child: it writes to `write`, this process reads `read`.
+struct Ends {
   int read = -1;
   int write = -1;
-  Pipe() {
-    int ends[2];
-    check(::pipe2(ends, O_CLOEXEC) == 0, "pipe2");
-    read = ends[0];
-    write = ends[1];
-  }
 };
+
+Ends makePipe() {
+  int ends[2];
+  check(::pipe2(ends, O_CLOEXEC) == 0, "pipe2");
+  return {ends[0], ends[1]};
+}
+
+// A pseudo-terminal: the child writes to the terminal, this process reads its controlling side.
+Ends makeTerminal() {
+  const int control = ::posix_openpt(O_RDWR | O_NOCTTY);
+  check(control >= 0 && ::grantpt(control) == 0 && ::unlockpt(control) == 0, "posix_openpt");
+  ::fcntl(control, F_SETFD, FD_CLOEXEC);
+  const int terminal = ::open(::ptsname(control), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  check(terminal >= 0, "open terminal");
+  return {control, terminal};
+}
 
 std::vector<std::string> environmentWith(const std::optional<std::string>& rtOptions) {
   std::vector<std::string> entries;
@@ -87,13 +98,17 @@ bool RunResult::killedBy(int signal) const {
 }
 
 RunResult runProgram(const std::string& path, const RunRequest& request) {
-  Pipe out;
-  Pipe err;
+  const bool onTerminal =
+      request.output == StandardOutput::terminal || request.output == StandardOutput::hungUp;
+  Ends out = onTerminal ? makeTerminal() : makePipe();
+  const Ends err = makePipe();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   switch (request.output) {
     case StandardOutput::pipe:
     case StandardOutput::readerGone:
+    case StandardOutput::terminal:
+    case StandardOutput::hungUp:
       posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
       break;
     case StandardOutput::closed:
@@ -104,7 +119,7 @@ RunResult runProgram(const std::string& path, const RunRequest& request) {
       break;
   }
   posix_spawn_file_actions_adddup2(&actions, err.write, STDERR_FILENO);
-  if (request.output == StandardOutput::readerGone) {
+  if (request.output == StandardOutput::readerGone || request.output == StandardOutput::hungUp) {
     ::close(out.read);
     out.read = -1;
   }

@@ -13,6 +13,8 @@ enum class StandardOutput {
   closed,      // not open at all
   full,        // /dev/full: every write fails with ENOSPC
   readerGone,  // a pipe whose reading end is closed before the program starts
+  terminal,    // captured through a pseudo-terminal (line feeds arrive as "\r\n")
+  hungUp,      // a pseudo-terminal whose other side is closed: every write fails with EIO
 };
 
 struct RunRequest {

@@ -2,8 +2,8 @@
 // what its main does, so that the process tests can reach every way a run ends:
 //   (none)  writes "probe line"            lines   writes 100000 numbered lines
 //   error   raises an InternalError        deep    recurses 10000 calls deep, 1 KiB of heap
-//   wait    says "waiting" on standard             each, then writes "deep done"
-//           error and blocks until a signal
+//   wait    writes "waiting", says it on       each, then writes "deep done"
+//           standard error too and blocks until a signal
 #include <unistd.h>
 
 #include <csignal>
@@ -36,6 +36,7 @@ void probeMain() {
     recurse(10000);
     common::writeLine("deep done");
   } else if (mode == "wait") {
+    common::writeLine("waiting");
     constexpr std::string_view waiting = "waiting\n";
     (void)!::write(STDERR_FILENO, waiting.data(), waiting.size());
     for (;;) ::pause();

@@ -108,20 +108,27 @@ TEST_P(LostOutputs, AreReportedUnlessTheReaderHasGone) {
 
 const std::string noSpace = "runtime_probe: write error: No space left on device\n";
 const std::string badFile = "runtime_probe: write error: Bad file descriptor\n";
+const std::string ioError = "runtime_probe: write error: Input/output error\n";
 
 INSTANTIATE_TEST_SUITE_P(Runtime, LostOutputs,
                          ::testing::Values(LostOutput{StandardOutput::full, "line", noSpace, 1},
                                            LostOutput{StandardOutput::full, "lines", noSpace, 1},
                                            LostOutput{StandardOutput::closed, "line", badFile, 1},
+                                           LostOutput{StandardOutput::hungUp, "line", ioError, 1},
                                            LostOutput{StandardOutput::readerGone, "line", "", 0},
                                            LostOutput{StandardOutput::readerGone, "lines", "", 0}));
 
+// A terminal gets the line at once; a pipe would get it at exit, which the interrupt prevents.
 TEST(Runtime, InterruptEndsTheProgramBySignal) {
-  const RunResult result =
-      runProgram(probe, {.arguments = {probe, "wait"}, .interruptAfter = "waiting\n"});
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "waiting\n");
-  EXPECT_TRUE(result.killedBy(SIGINT)) << "wait status " << result.waitStatus;
+  const std::pair<StandardOutput, std::string> outputs[] = {
+      {StandardOutput::terminal, "waiting\r\n"}, {StandardOutput::pipe, ""}};
+  for (const auto& [output, out] : outputs) {
+    const RunResult result = runProgram(
+        probe, {.arguments = {probe, "wait"}, .output = output, .interruptAfter = "waiting\n"});
+    EXPECT_EQ(result.out, out);
+    EXPECT_EQ(result.err, "waiting\n");
+    EXPECT_TRUE(result.killedBy(SIGINT)) << "wait status " << result.waitStatus;
+  }
 }
 
 struct Limit {
