@@ -1,0 +1,32 @@
+#include "callcount/nfib.h"
+
+#include "callcount/pending_computation.h"
+#include "callcount/processors.h"
+#include "common/stack_limit.h"
+
+namespace callcount {
+namespace {
+
+const common::Integer one = 1;
+const common::Integer two = 2;
+
+common::Integer computeLeftBranch(const common::Integer& n) {
+  return nfib(n - one);
+}
+
+}  // namespace
+
+common::Integer nfib(const common::Integer& n) {
+  common::checkStack();
+  if (n < two) return one;
+  // leftBranch lives in this frame. Nothing can reach it once this call returns: demand removes
+  // its queue entry when it is still queued, and otherwise returns only after the taker that was
+  // handed the entry has stored the value, its last touch of leftBranch. Entries are removed by
+  // their own processor alone, so no other queue or taker holds a reference to it.
+  PendingComputation leftBranch(&computeLeftBranch, n);
+  offer(leftBranch);
+  const common::Integer rightBranch = nfib(n - two);
+  return rightBranch + demand(leftBranch) + one;
+}
+
+}  // namespace callcount

@@ -1,0 +1,112 @@
+#include "callcount/nfib.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <thread>
+#include <tuple>
+
+#include "callcount/processors.h"
+#include "common/integer.h"
+
+namespace callcount {
+namespace {
+
+common::StartupSettings settingsFor(std::size_t processorCount, std::size_t offerQueueCapacity) {
+  common::StartupSettings settings;
+  settings.processorCount = processorCount;
+  settings.offerQueueCapacity = offerQueueCapacity;
+  return settings;
+}
+
+std::uint64_t offersFor(std::int64_t result) {
+  return static_cast<std::uint64_t>(result - 1) / 2;
+}
+
+TEST(NfibTest, ValuesAndCountsOnOneProcessor) {
+  const struct {
+    std::int64_t n, result;
+  } cases[] = {{-5, 1}, {-1, 1}, {0, 1},    {1, 1},      {2, 3},       {3, 5},
+               {4, 9},  {5, 15}, {10, 177}, {20, 21891}, {30, 2692537}};
+  for (const auto& c : cases) {
+    const Processors processors(settingsFor(1, 4096));
+    EXPECT_EQ(nfib(c.n), common::Integer(c.result)) << "n = " << c.n;
+    const ProcessorCounts counts = processors.totals();
+    EXPECT_EQ(counts.offersMade, offersFor(c.result)) << "n = " << c.n;
+    EXPECT_EQ(counts.computedByDemander, counts.offersMade) << "n = " << c.n;
+    EXPECT_EQ(counts.offersTaken, 0u) << "n = " << c.n;
+    EXPECT_EQ(counts.offersDropped, 0u) << "n = " << c.n;
+  }
+}
+
+TEST(NfibTest, ArgumentBeyondTheMachineRangeBelowTwoGivesOne) {
+  const Processors processors(settingsFor(1, 4096));
+  EXPECT_EQ(nfib(common::Integer::fromDecimal("-100000000000000000000")), common::Integer(1));
+  EXPECT_EQ(processors.totals().offersMade, 0u);
+}
+
+TEST(NfibTest, SmallestQueueDropsOffersAndKeepsTheResult) {
+  const Processors processors(settingsFor(1, 1));  // 2 entries
+  EXPECT_EQ(nfib(10), common::Integer(177));
+  const ProcessorCounts counts = processors.totals();
+  EXPECT_EQ(counts.offersMade, 88u);
+  EXPECT_GT(counts.offersDropped, 0u);
+  EXPECT_EQ(counts.computedByDemander, 88u);
+  EXPECT_EQ(counts.offersTaken, 0u);
+}
+
+#ifdef PROJECT_THREAD_SANITIZER
+constexpr std::int64_t kStressArgument = 20;
+constexpr std::int64_t kStressResult = 21891;
+constexpr int kRepetitions = 3;
+#else
+constexpr std::int64_t kStressArgument = 27;
+constexpr std::int64_t kStressResult = 635621;
+constexpr int kRepetitions = 5;
+#endif
+
+std::size_t cores() {
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+enum ProcessorTable { kOne, kTwo, kCores, kFourTimesCores };
+
+std::size_t processorCountFor(ProcessorTable row) {
+  switch (row) {
+    case kOne:
+      return 1;
+    case kTwo:
+      return 2;
+    case kCores:
+      return cores();
+    case kFourTimesCores:
+      return 4 * cores();
+  }
+  return 1;
+}
+
+class NfibOnProcessors : public testing::TestWithParam<std::tuple<ProcessorTable, std::size_t>> {};
+
+// Same result on every processor count and queue size, and every offer computed exactly once:
+// by its demanding thread or by the one processor that took it.
+TEST_P(NfibOnProcessors, SameResultAndEveryOfferComputedOnce) {
+  const std::size_t processorCount = processorCountFor(std::get<0>(GetParam()));
+  const Processors processors(settingsFor(processorCount, std::get<1>(GetParam())));
+  for (int repetition = 0; repetition < kRepetitions; ++repetition) {
+    ASSERT_EQ(nfib(kStressArgument), common::Integer(kStressResult));
+  }
+  const ProcessorCounts counts = processors.totals();
+  EXPECT_EQ(counts.offersMade, offersFor(kStressResult) * kRepetitions);
+  EXPECT_EQ(counts.offersTaken + counts.computedByDemander, counts.offersMade);
+  if (processorCount == 1) {
+    EXPECT_EQ(counts.offersTaken, 0u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ProcessorsAndQueues, NfibOnProcessors,
+                         testing::Combine(testing::Values(kOne, kTwo, kCores, kFourTimesCores),
+                                          testing::Values(1, 2, 7, 4096)));
+
+}  // namespace
+}  // namespace callcount

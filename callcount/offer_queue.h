@@ -1,0 +1,161 @@
+// OfferQueue: one processor's bounded queue of offered computations. Its owner adds entries at
+// the newest end and removes its own newest one without any synchronisation; other processors
+// take the oldest entry only by asking the owner for it, and the owner hands it over the next
+// time it looks at its requests (at every offer, and while it waits or idles).
+#pragma once
+
+#include <atomic>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <new>
+
+#include "common/heap_budget.h"
+#include "common/runtime_failure.h"
+
+namespace callcount {
+
+// Private deques with steal requests (Acar, Charguéraud and Rainey, "Scheduling parallel programs
+// by work stealing with private deques", PPoPP 2013), chosen over a Chase-Lev deque because its
+// owner pays no store-load fence on push or pop: at one offer per call of nfib that fence alone
+// costs more than the call. Unlike the paper, a request names the taker's own queue, whose answer
+// cell receives the entry, and only the owner ever removes entries, so an entry in the queue is
+// always one that nobody has started.
+//
+// Invariants: top_ <= bottom_ <= top_ + capacity_; entries live at positions [top_, bottom_),
+// position p in slot p & mask_; positions only grow, so a position names one entry for good.
+template <class Item>
+class OfferQueue {
+ public:
+  static constexpr std::int64_t kDropped = -1;  // the position of an offer to a full queue
+
+  // Capacity: the smallest power of two above `capacitySetting`, allocated once, counted against
+  // the heap limit. `shared` is false when no other processor exists: then nothing is published.
+  OfferQueue(std::size_t capacitySetting, bool shared)
+      : capacity_(capacityFor(capacitySetting)),
+        mask_(capacity_ - 1),
+        shared_(shared),
+        slots_(static_cast<Item**>(common::allocateCounted(capacity_ * sizeof(Item*)))) {}
+  ~OfferQueue() { common::releaseCounted(slots_, capacity_ * sizeof(Item*)); }
+  OfferQueue(const OfferQueue&) = delete;
+  OfferQueue& operator=(const OfferQueue&) = delete;
+
+  [[nodiscard]] static std::size_t capacityFor(std::size_t capacitySetting) {
+    constexpr std::size_t largest = std::numeric_limits<std::size_t>::max() / sizeof(Item*) / 2;
+    if (capacitySetting >= largest) common::failOutOfMemory();
+    return std::bit_floor(capacitySetting) * 2;
+  }
+  [[nodiscard]] std::size_t capacity() const noexcept { return capacity_; }
+
+  // Owner: adds `item` as the newest entry and returns its position, or kDropped when the queue
+  // is full. Never waits, allocates nothing.
+  [[nodiscard]] std::int64_t push(Item* item) noexcept {
+    if (bottom_ - top_ == capacity_) [[unlikely]]
+      return kDropped;
+    if (shared_ && bottom_ == top_) hasEntries_.store(true, std::memory_order_relaxed);
+    slots_[bottom_ & mask_] = item;
+    return static_cast<std::int64_t>(bottom_++);
+  }
+
+  // Owner: removes the entry at `position` if it is still queued, and says whether it was. The
+  // owner removes its entries newest first, so a queued entry at `position` is the newest; one
+  // no longer queued was handed to a taker (or never queued: kDropped).
+  [[nodiscard]] bool removeNewest(std::int64_t position) noexcept {
+    if (position < static_cast<std::int64_t>(top_)) return false;
+    bottom_ = static_cast<std::uint64_t>(position);
+    if (shared_ && bottom_ == top_) hasEntries_.store(false, std::memory_order_relaxed);
+    return true;
+  }
+
+  // Owner: answers a waiting request, if any; one relaxed load when there is none.
+  void answerRequest() noexcept {
+    OfferQueue* const taker = request_.load(std::memory_order_relaxed);
+    if (taker != nullptr && taker != this) [[unlikely]]
+      handOldest();
+  }
+
+  // Owner: answers any waiting request, then refuses new ones (`this` in request_ means refusing),
+  // so that no taker waits on an owner that sleeps or has stopped.
+  void refuseRequests() noexcept {
+    for (;;) {
+      OfferQueue* expected = nullptr;
+      // acquire: pairs with a taker's release in takeOldest when the exchange fails on a request.
+      if (request_.compare_exchange_weak(expected, this, std::memory_order_acquire)) return;
+      if (expected == this) return;
+      if (expected != nullptr) handOldest();
+    }
+  }
+  // Owner: takes requests again after refuseRequests.
+  void acceptRequests() noexcept { request_.store(nullptr, std::memory_order_relaxed); }
+
+  // A hint for takers, possibly stale: whether the owner held entries lately.
+  [[nodiscard]] bool mayHoldEntries() const noexcept {
+    return hasEntries_.load(std::memory_order_relaxed);
+  }
+
+  // Taker (not the owner of `victim`): asks `victim` for its oldest entry and waits for the
+  // answer, answering requests made to `mine` meanwhile so that two takers never wait on each
+  // other. Gives null when the victim holds no entry or another taker's request is under way.
+  [[nodiscard]] static Item* takeOldest(OfferQueue& victim, OfferQueue& mine) noexcept {
+    if (!victim.mayHoldEntries() || victim.request_.load(std::memory_order_relaxed) != nullptr) {
+      return nullptr;
+    }
+    mine.answered_.store(false, std::memory_order_relaxed);
+    OfferQueue* expected = nullptr;
+    // release: orders the reset of answered_ before the owner's answer, which follows its acquire.
+    if (!victim.request_.compare_exchange_strong(expected, &mine, std::memory_order_release,
+                                                 std::memory_order_relaxed)) {
+      return nullptr;
+    }
+    // acquire: pairs with the owner's release in handOldest, publishing the entry's contents.
+    while (!mine.answered_.load(std::memory_order_acquire)) {
+      mine.answerRequest();
+      relaxCpu();
+    }
+    return mine.answer_;
+  }
+
+  static void relaxCpu() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+  }
+
+ private:
+  // Owner: gives the oldest entry, or null, to the taker whose request waits, and frees the slot.
+  void handOldest() noexcept {
+    // acquire: pairs with the taker's release, so our answer follows its reset of answered_.
+    OfferQueue* const taker = request_.load(std::memory_order_acquire);
+    Item* given = nullptr;
+    if (top_ != bottom_) {
+      given = slots_[top_ & mask_];
+      ++top_;
+      if (top_ == bottom_) hasEntries_.store(false, std::memory_order_relaxed);
+    }
+    taker->answer_ = given;
+    // release: publishes answer_ and everything the owner wrote into the entry before offering it.
+    taker->answered_.store(true, std::memory_order_release);
+    request_.store(nullptr, std::memory_order_relaxed);
+  }
+
+  // The owner's private part.
+  const std::uint64_t capacity_;
+  const std::uint64_t mask_;
+  const bool shared_;
+  Item** const slots_;
+  std::uint64_t top_ = 0;     // position of the oldest entry
+  std::uint64_t bottom_ = 0;  // position the next entry takes
+
+  // What takers read and write on the owner's queue.
+  alignas(64) std::atomic<OfferQueue*> request_{nullptr};  // the asking taker's queue, or null
+  std::atomic<bool> hasEntries_{false};                    // written by the owner only
+
+  // Where this queue's owner, when it takes, receives its answer.
+  alignas(64) Item* answer_ = nullptr;
+  std::atomic<bool> answered_{false};
+};
+
+}  // namespace callcount

@@ -1,0 +1,137 @@
+// The processors of callcount and the two operations by which computations reach them: `offer`
+// queues a PendingComputation on the calling thread's processor, `demand` gives its value. The
+// thread that builds the Processors is processor 0; each other processor has a worker thread that
+// takes up offers whenever it has nothing else to run.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "callcount/offer_queue.h"
+#include "callcount/pending_computation.h"
+#include "common/integer.h"
+#include "common/platform_thread.h"
+#include "common/startup_settings.h"
+
+namespace callcount {
+
+// What one processor did; each count is written by its processor alone.
+struct ProcessorCounts {
+  std::uint64_t offersMade = 0;
+  std::uint64_t offersDropped = 0;       // the queue was full
+  std::uint64_t offersTaken = 0;         // taken from another processor's queue and computed
+  std::uint64_t computedByDemander = 0;  // computed by the demanding thread, dropped ones included
+};
+
+class Processors;
+
+class Processor {
+ public:
+  // Queues `computation` as the newest entry, or drops the offer when the queue is full; answers
+  // a waiting taker and wakes a sleeping processor when there is one. Takes no lock, allocates
+  // nothing, never waits. Offer each computation once, on the thread that will demand it.
+  void offer(PendingComputation& computation) noexcept;
+  // The value of an offered computation: computed here when its entry is still queued or was
+  // dropped, otherwise waited for while this processor runs other offers.
+  [[nodiscard]] common::Integer demand(PendingComputation& computation);
+
+  [[nodiscard]] ProcessorCounts counts() const noexcept;
+
+ private:
+  friend class Processors;
+  using Queue = OfferQueue<PendingComputation>;
+
+  Processor(Processors& all, const common::StartupSettings& settings);
+
+  static void* workerMain(void* processor);
+  void work();
+  [[nodiscard]] common::Integer demandElsewhere(PendingComputation& computation);
+  bool runOneOffer();
+  void sleep();
+  void wake();
+  static void count(std::atomic<std::uint64_t>& counter) noexcept {
+    counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  }
+
+  Processors& all_;
+  const bool shared_;  // false with one processor: then offer and demand synchronise nothing
+  const std::size_t maxStackBytes_;
+  Queue queue_;
+  std::atomic<std::uint64_t> offersMade_{0};
+  std::atomic<std::uint64_t> offersDropped_{0};
+  std::atomic<std::uint64_t> offersTaken_{0};
+  std::atomic<std::uint64_t> computedByDemander_{0};
+
+  // Sleeping: set by the processor, cleared by whoever wakes it first.
+  alignas(64) std::atomic<bool> sleeping_{false};
+  std::mutex sleepMutex_;
+  std::condition_variable wakeUp_;
+  bool signalled_ = false;  // guarded by sleepMutex_
+};
+
+class Processors {
+ public:
+  // Makes the calling thread processor 0 and starts settings.processorCount - 1 worker threads.
+  explicit Processors(const common::StartupSettings& settings);
+  // Stops and joins the workers; only tests end a set of processors, the program exits past it.
+  ~Processors();
+  Processors(const Processors&) = delete;
+  Processors& operator=(const Processors&) = delete;
+
+  [[nodiscard]] std::size_t size() const noexcept { return processors_.size(); }
+  [[nodiscard]] const Processor& operator[](std::size_t index) const { return *processors_[index]; }
+  [[nodiscard]] ProcessorCounts totals() const noexcept;
+
+ private:
+  friend class Processor;
+
+  void wakeSleeperIfAny() noexcept {
+    // relaxed: a wake-up lost to a stale zero is caught by the sleeper's timed wait.
+    if (sleepers_.load(std::memory_order_relaxed) != 0) [[unlikely]]
+      wakeOneSleeper();
+  }
+  void wakeOneSleeper() noexcept;
+  [[nodiscard]] bool offersMayBeQueued() const noexcept;
+  [[nodiscard]] bool stopping() const noexcept { return stopping_.load(std::memory_order_relaxed); }
+
+  std::vector<std::unique_ptr<Processor>> processors_;
+  std::vector<std::unique_ptr<common::PlatformThread>> workers_;
+  alignas(64) std::atomic<std::size_t> sleepers_{0};
+  std::atomic<bool> stopping_{false};
+};
+
+// The processor of the calling thread; set for processor 0 by Processors and for each worker.
+inline thread_local Processor* currentProcessor = nullptr;
+
+inline void offer(PendingComputation& computation) noexcept {
+  currentProcessor->offer(computation);
+}
+[[nodiscard]] inline common::Integer demand(PendingComputation& computation) {
+  return currentProcessor->demand(computation);
+}
+
+inline void Processor::offer(PendingComputation& computation) noexcept {
+  count(offersMade_);
+  computation.position_ = queue_.push(&computation);
+  if (computation.position_ == Queue::kDropped) [[unlikely]]
+    count(offersDropped_);
+  if (shared_) {
+    queue_.answerRequest();
+    all_.wakeSleeperIfAny();
+  }
+}
+
+inline common::Integer Processor::demand(PendingComputation& computation) {
+  if (queue_.removeNewest(computation.position_)) [[likely]] {
+    count(computedByDemander_);
+    return computation.compute();
+  }
+  return demandElsewhere(computation);
+}
+
+}  // namespace callcount
