@@ -14,13 +14,11 @@ namespace {
 
 const std::string probe = RUNTIME_PROBE_PATH;
 const std::string usage = usageText("runtime_probe");
-
-RunResult run(std::vector<std::string> arguments, std::optional<std::string> rtOptions = {},
-              StandardOutput output = StandardOutput::pipe) {
-  arguments.insert(arguments.begin(), probe);
-  return runProgram(probe,
-                    {.arguments = arguments, .rtOptions = std::move(rtOptions), .output = output});
-}
+const std::string heapReport =
+    "runtime_probe: the heap limit of 1024 bytes is exhausted\n"
+    "runtime_probe: raise it with --rt-max-heap (now --rt-max-heap=1k)\n";
+const std::string errorReport =
+    "runtime_probe: probe:(7,1)-(9,20): Non-exhaustive patterns in function probeMain\n\n";
 
 void expectRun(const RunResult& result, std::string_view out, std::string_view err, int status) {
   EXPECT_EQ(result.out, out);
@@ -28,59 +26,140 @@ void expectRun(const RunResult& result, std::string_view out, std::string_view e
   EXPECT_TRUE(result.exitedWith(status)) << "wait status " << result.waitStatus;
 }
 
-class AcceptedCommandLines : public ::testing::TestWithParam<std::vector<std::string>> {};
+// One run of the probe, started under its full path: what it is given and what it must give.
+struct ProbeRun {
+  std::vector<std::string> arguments;
+  std::optional<std::string> rtOptions;
+  StandardOutput output;
+  std::string out;
+  std::string err;
+  int status;
+};
 
-TEST_P(AcceptedCommandLines, RunNormally) {
-  expectRun(run(GetParam()), "probe line\n", "", 0);
+void PrintTo(const ProbeRun& run, std::ostream* out) {
+  for (const std::string& argument : run.arguments) *out << argument << ' ';
+  if (run.rtOptions) *out << "with RT_OPTIONS=" << *run.rtOptions;
 }
 
+ProbeRun normal(std::vector<std::string> arguments) {
+  return {std::move(arguments), std::nullopt, StandardOutput::pipe, "probe line\n", "", 0};
+}
+
+class Runs : public ::testing::TestWithParam<ProbeRun> {};
+
+TEST_P(Runs, GiveExactlyTheirOutputAndStatus) {
+  const ProbeRun& c = GetParam();
+  std::vector<std::string> arguments = c.arguments;
+  arguments.insert(arguments.begin(), probe);
+  expectRun(
+      runProgram(probe, {.arguments = arguments, .rtOptions = c.rtOptions, .output = c.output}),
+      c.out, c.err, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Accepted, Runs,
+                         ::testing::Values(normal({}), normal({"left", "-x", "--rt"}),
+                                           normal({"--rt-processors"}),
+                                           normal({"--rt-processors=1024", "--rt-offer-queue=1"}),
+                                           normal({"--rt-max-heap=0", "--rt-max-stack=1g"}),
+                                           normal({"--", "--rt-bogus", "error"})));
+
 INSTANTIATE_TEST_SUITE_P(
-    Runtime, AcceptedCommandLines,
-    ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"left", "-x", "--rt"},
-                      std::vector<std::string>{"--rt-processors"},
-                      std::vector<std::string>{"--rt-processors=1024", "--rt-offer-queue=1"},
-                      std::vector<std::string>{"--rt-max-heap=0", "--rt-max-stack=1g"},
-                      std::vector<std::string>{"--", "--rt-bogus", "error"}));
+    Reports, Runs,
+    ::testing::Values(ProbeRun{{"error"}, {}, StandardOutput::pipe, "", errorReport, 1},
+                      ProbeRun{{"--rt-help"}, {}, StandardOutput::pipe, "", usage, 1}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Variable, Runs,
+    ::testing::Values(
+        ProbeRun{{"deep"}, "--rt-max-heap=1k", StandardOutput::pipe, "", heapReport, 251},
+        ProbeRun{{"deep", "--rt-max-heap=1g"},
+                 "--rt-max-heap=1k",
+                 StandardOutput::pipe,
+                 "deep done\n",
+                 "",
+                 0},
+        ProbeRun{{"deep", "--", "--rt-max-heap=1g"},
+                 "--rt-max-heap=1k --rt-stats",
+                 StandardOutput::pipe,
+                 "",
+                 heapReport,
+                 251},
+        ProbeRun{{},
+                 "--rt-processors=0",
+                 StandardOutput::pipe,
+                 "",
+                 "runtime_probe: RT_OPTIONS: --rt-processors=0: " + std::string(wholeProcessors) +
+                     "\n" + usage,
+                 1},
+        ProbeRun{{},
+                 "deep",
+                 StandardOutput::pipe,
+                 "",
+                 "runtime_probe: RT_OPTIONS: deep: not a start-up option\n" + usage,
+                 1}));
+
+const std::string noSpace = "runtime_probe: write error: No space left on device\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    LostOutput, Runs,
+    ::testing::Values(ProbeRun{{}, {}, StandardOutput::full, "", noSpace, 1},
+                      ProbeRun{{"lines"}, {}, StandardOutput::full, "", noSpace, 1},
+                      ProbeRun{{},
+                               {},
+                               StandardOutput::closed,
+                               "",
+                               "runtime_probe: write error: Bad file descriptor\n",
+                               1},
+                      ProbeRun{{},
+                               {},
+                               StandardOutput::hungUp,
+                               "",
+                               "runtime_probe: write error: Input/output error\n",
+                               1},
+                      ProbeRun{{}, {}, StandardOutput::readerGone, "", "", 0},
+                      ProbeRun{{"lines"}, {}, StandardOutput::readerGone, "", "", 0}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, Runs,
+    ::testing::Values(
+        ProbeRun{{"deep", "--rt-max-heap=1k"}, {}, StandardOutput::pipe, "", heapReport, 251},
+        ProbeRun{{"deep", "--rt-max-stack=1k"},
+                 {},
+                 StandardOutput::pipe,
+                 "",
+                 "runtime_probe: the stack limit of 1024 bytes is exhausted\n"
+                 "runtime_probe: raise it with --rt-max-stack (now --rt-max-stack=1k)\n",
+                 2},
+        ProbeRun{{"deep", "--rt-max-stack=1500"},
+                 {},
+                 StandardOutput::pipe,
+                 "",
+                 "runtime_probe: the stack limit of 1500 bytes is exhausted\n"
+                 "runtime_probe: raise it with --rt-max-stack (now --rt-max-stack=1500)\n",
+                 2},
+        ProbeRun{{"deep", "--rt-max-heap=1g", "--rt-max-stack=256m"},
+                 {},
+                 StandardOutput::pipe,
+                 "deep done\n",
+                 "",
+                 0},
+        ProbeRun{{"deep"}, {}, StandardOutput::pipe, "deep done\n", "", 0}));
 
 class RejectedCommandLines : public ::testing::TestWithParam<RejectedOption> {};
 
 TEST_P(RejectedCommandLines, ReportTheOptionThenTheUsage) {
   const auto& [argument, message] = GetParam();
-  expectRun(run({"error", std::string(argument)}), "",
+  expectRun(runProgram(probe, {.arguments = {probe, "error", std::string(argument)}}), "",
             "runtime_probe: " + std::string(argument) + ": " + std::string(message) + "\n" + usage,
             1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runtime, RejectedCommandLines, ::testing::ValuesIn(rejectedOptions));
 
-TEST(Runtime, HelpWritesTheUsageAndFails) {
-  expectRun(run({"--rt-help"}), "", usage, 1);
-}
-
-TEST(Runtime, VariableAloneAndOverriddenByTheCommandLine) {
-  expectRun(run({"deep"}, "--rt-max-heap=1k"), "",
-            "runtime_probe: the heap limit of 1024 bytes is exhausted\n"
-            "runtime_probe: raise it with --rt-max-heap (now --rt-max-heap=1k)\n",
-            251);
-  expectRun(run({"deep", "--rt-max-heap=1g"}, "--rt-max-heap=1k"), "deep done\n", "", 0);
-  expectRun(run({}, "--rt-processors=0"), "",
-            "runtime_probe: RT_OPTIONS: --rt-processors=0: " + std::string(wholeProcessors) + "\n" +
-                usage,
-            1);
-  expectRun(run({}, "deep"), "", "runtime_probe: RT_OPTIONS: deep: not a start-up option\n" + usage,
-            1);
-}
-
-TEST(Runtime, InternalErrorReportsLocationAndDetails) {
-  expectRun(run({"error"}), "",
-            "runtime_probe: probe:(7,1)-(9,20): Non-exhaustive patterns in function probeMain\n\n",
-            1);
-  // The name is what follows the last '/' of the first argument, or all of it.
+TEST(Runtime, NameIsTheLastComponentOfTheFirstArgument) {
   expectRun(runProgram(probe, {.arguments = {"probe", "error"}}), "",
             "probe: probe:(7,1)-(9,20): Non-exhaustive patterns in function probeMain\n\n", 1);
-}
-
-TEST(Runtime, EmptyArgumentVectorGivesAnEmptyName) {
+  // With no arguments at all the name is empty.
   expectRun(runProgram(probe, {}), "probe line\n", "", 0);
   expectRun(runProgram(probe, {.rtOptions = "--rt-bogus"}), "",
             ": RT_OPTIONS: --rt-bogus: not a start-up option\n" + usageText(""), 1);
@@ -89,34 +168,8 @@ TEST(Runtime, EmptyArgumentVectorGivesAnEmptyName) {
 TEST(Runtime, ManyLinesArriveWhole) {
   std::string expected;
   for (int i = 0; i < 100000; ++i) expected += "line " + std::to_string(i) + "\n";
-  expectRun(run({"lines"}), expected, "", 0);
+  expectRun(runProgram(probe, {.arguments = {probe, "lines"}}), expected, "", 0);
 }
-
-struct LostOutput {
-  StandardOutput output;
-  std::string mode;
-  std::string err;
-  int status;
-};
-
-class LostOutputs : public ::testing::TestWithParam<LostOutput> {};
-
-TEST_P(LostOutputs, AreReportedUnlessTheReaderHasGone) {
-  const LostOutput& c = GetParam();
-  expectRun(run({c.mode}, {}, c.output), "", c.err, c.status);
-}
-
-const std::string noSpace = "runtime_probe: write error: No space left on device\n";
-const std::string badFile = "runtime_probe: write error: Bad file descriptor\n";
-const std::string ioError = "runtime_probe: write error: Input/output error\n";
-
-INSTANTIATE_TEST_SUITE_P(Runtime, LostOutputs,
-                         ::testing::Values(LostOutput{StandardOutput::full, "line", noSpace, 1},
-                                           LostOutput{StandardOutput::full, "lines", noSpace, 1},
-                                           LostOutput{StandardOutput::closed, "line", badFile, 1},
-                                           LostOutput{StandardOutput::hungUp, "line", ioError, 1},
-                                           LostOutput{StandardOutput::readerGone, "line", "", 0},
-                                           LostOutput{StandardOutput::readerGone, "lines", "", 0}));
 
 // A terminal gets the line at once; a pipe would get it at exit, which the interrupt prevents.
 TEST(Runtime, InterruptEndsTheProgramBySignal) {
@@ -131,43 +184,8 @@ TEST(Runtime, InterruptEndsTheProgramBySignal) {
   }
 }
 
-struct Limit {
-  std::vector<std::string> arguments;
-  std::string out;
-  std::string err;
-  int status;
-};
-
-class Limits : public ::testing::TestWithParam<Limit> {};
-
-TEST_P(Limits, EndTheRunWithAHint) {
-  const Limit& c = GetParam();
-  expectRun(run(c.arguments), c.out, c.err, c.status);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Runtime, Limits,
-    ::testing::Values(
-        Limit{{"deep", "--rt-max-heap=1k"},
-              "",
-              "runtime_probe: the heap limit of 1024 bytes is exhausted\n"
-              "runtime_probe: raise it with --rt-max-heap (now --rt-max-heap=1k)\n",
-              251},
-        Limit{{"deep", "--rt-max-stack=1k"},
-              "",
-              "runtime_probe: the stack limit of 1024 bytes is exhausted\n"
-              "runtime_probe: raise it with --rt-max-stack (now --rt-max-stack=1k)\n",
-              2},
-        Limit{{"deep", "--rt-max-stack=1500"},
-              "",
-              "runtime_probe: the stack limit of 1500 bytes is exhausted\n"
-              "runtime_probe: raise it with --rt-max-stack (now --rt-max-stack=1500)\n",
-              2},
-        Limit{{"deep", "--rt-max-heap=1g", "--rt-max-stack=256m"}, "deep done\n", "", 0},
-        Limit{{"deep"}, "deep done\n", "", 0}));
-
 TEST(Runtime, StatsReportOnStandardErrorAtExit) {
-  const RunResult result = run({"deep", "--rt-stats"});
+  const RunResult result = runProgram(probe, {.arguments = {probe, "deep", "--rt-stats"}});
   EXPECT_EQ(result.out, "deep done\n");
   EXPECT_TRUE(result.exitedWith(0));
   std::vector<std::string> lines;
