@@ -19,6 +19,9 @@
 namespace common {
 namespace {
 
+// Room on the main thread's stack for the frames of the process start, above the limited part.
+constexpr std::size_t startFramesBytes = std::size_t{64} << 10;
+
 // The name for messages: the first argument after its last '/', or "" with no arguments.
 std::string_view nameFrom(int argc, char** argv) {
   if (argc < 1 || argv[0] == nullptr) return {};
@@ -54,18 +57,7 @@ void reportStats(const Program& program, double startSeconds) {
   if (program.appendStats == nullptr) return;
   std::string lines;
   program.appendStats(lines);
-  // The program's lines, each given the program name unless it already begins with it.
-  const std::string prefix = programName() + ": ";
-  for (std::string_view rest = lines; !rest.empty();) {
-    const std::size_t end = std::min(rest.find('\n'), rest.size());
-    const std::string_view line = rest.substr(0, end);
-    rest.remove_prefix(std::min(end + 1, rest.size()));
-    if (line.starts_with(prefix)) {
-      reportLine({line.substr(prefix.size())});
-    } else {
-      reportLine({line});
-    }
-  }
+  (void)platform::writeAll(platform::standardError, lines);
 }
 
 // A failed write of standard output: silent success when the reader has gone, else status 1.
@@ -83,8 +75,7 @@ void runProcess(int argc, char** argv, const Program& program) {
   setProgramName(nameFrom(argc, argv));
   const StartupSettings settings = readOptions(argc, argv);
   setHeapLimit(settings.maxHeapBytes);
-  platform::allowMainStack(settings.maxStackBytes + stackReserveBytes +
-                           (std::size_t{1} << 20));  // the frames above this one, and then some
+  platform::allowMainStack(settings.maxStackBytes + stackReserveBytes + startFramesBytes);
   startStandardOutput();
   try {
     if (program.startProcessors != nullptr) program.startProcessors(settings);

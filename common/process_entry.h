@@ -13,7 +13,8 @@ struct Program {
   void (*main)();  // the program's logic; writes its result with writeLine
   // Starts the processors beside the calling thread (callcount); may be null.
   void (*startProcessors)(const StartupSettings& settings) = nullptr;
-  // Adds the program's own lines to the --rt-stats report; may be null.
+  // Adds the program's own lines to the --rt-stats report, each beginning with programName()
+  // and ": " and ending with a line feed; may be null.
   void (*appendStats)(std::string& report) = nullptr;
 };
 

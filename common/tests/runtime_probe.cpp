@@ -13,6 +13,7 @@
 #include "common/heap_budget.h"
 #include "common/internal_error.h"
 #include "common/process_entry.h"
+#include "common/runtime_failure.h"
 #include "common/stack_limit.h"
 #include "common/write_line.h"
 
@@ -45,6 +46,10 @@ void probeMain() {
   }
 }
 
+void probeStats(std::string& report) {
+  report += common::programName() + ": probe stats\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,5 +64,5 @@ int main(int argc, char** argv) {
       break;
     }
   }
-  common::runProcess(argc, argv, common::Program{.main = probeMain});
+  common::runProcess(argc, argv, common::Program{.main = probeMain, .appendStats = probeStats});
 }
