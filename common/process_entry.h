@@ -13,8 +13,8 @@ struct Program {
   void (*main)();  // the program's logic; writes its result with writeLine
   // Starts the processors beside the calling thread (callcount); may be null.
   void (*startProcessors)(const StartupSettings& settings) = nullptr;
-  // Adds the program's own lines to the --rt-stats report, each beginning with programName()
-  // and ": " and ending with a line feed; may be null.
+  // Adds the program's own lines, each ended by a line feed, to the --rt-stats report; may be
+  // null. The runtime begins each line with the program name and ": " unless it already does.
   void (*appendStats)(std::string& report) = nullptr;
 };
 

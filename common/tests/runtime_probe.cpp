@@ -47,7 +47,7 @@ void probeMain() {
 }
 
 void probeStats(std::string& report) {
-  report += common::programName() + ": probe stats\n";
+  report += common::programName() + ": probe stats, named\nprobe stats, unnamed\n";
 }
 
 }  // namespace

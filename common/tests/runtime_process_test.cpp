@@ -193,11 +193,12 @@ TEST(Runtime, StatsReportOnStandardErrorAtExit) {
        start = end + 1) {
     lines.push_back(result.err.substr(start, end - start));
   }
-  ASSERT_EQ(lines.size(), 4u) << result.err;
+  ASSERT_EQ(lines.size(), 5u) << result.err;
   EXPECT_TRUE(lines[0].starts_with("runtime_probe: wall time ")) << lines[0];
   EXPECT_TRUE(lines[1].starts_with("runtime_probe: cpu time ")) << lines[1];
   EXPECT_EQ(lines[2], "runtime_probe: peak heap " + std::to_string(10000 * 1024) + " bytes");
-  EXPECT_EQ(lines[3], "runtime_probe: probe stats");
+  EXPECT_EQ(lines[3], "runtime_probe: probe stats, named");
+  EXPECT_EQ(lines[4], "runtime_probe: probe stats, unnamed");
 }
 
 }  // namespace
