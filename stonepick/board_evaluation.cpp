@@ -5,12 +5,9 @@
 
 namespace stonepick {
 
-// The four sums are independent; each walk of a board adds up both players' runs at once.
+// The four sums are independent; each walk of a board takes both players' runs at once.
 Score scoreBoard(Board board) {
-  const PlayerTotals rows = scoreBoardOneDirectionForBoth(board);
-  const PlayerTotals columns = scoreBoardOneDirectionForBoth(flipBoard(board));
-  return common::Integer(rows.player1 + columns.player1) -
-         common::Integer(rows.playerMinus1 + columns.playerMinus1);
+  return scoreBoardOneDirectionBalance(board) + scoreBoardOneDirectionBalance(flipBoard(board));
 }
 
 }  // namespace stonepick

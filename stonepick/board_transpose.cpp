@@ -1,7 +1,5 @@
 #include "stonepick/board_transpose.h"
 
-#include "common/stack_limit.h"
-
 namespace stonepick {
 namespace {
 
@@ -44,10 +42,34 @@ Board prependToColumns(Row row, Board columns) {
   return result;
 }
 
+// The loop form: the partial columns are held in place while the rows are taken from the last
+// to the first, each row's cells put in front of them; the result's sequence of columns is
+// built once at the end.
 Board flipBoard(Board board) {
-  common::checkStack();
   if (board == nullptr) return emptyColumns;
-  return prependToColumns(board->row, flipBoard(board->rest));
+  std::size_t rowCount = 0;
+  for (Board rows = board; rows != nullptr; rows = rows->rest) ++rowCount;
+  Row* const rows = static_cast<Row*>(nodeArena.allocateFor<Row>(rowCount));
+  for (std::size_t i = 0; i < rowCount; ++i, board = board->rest) rows[i] = board->row;
+
+  Row columns[kBoardWidth] = {};  // emptyColumns
+  std::size_t columnCount = kBoardWidth;
+  for (std::size_t i = rowCount; i-- > 0;) {
+    void* const cells = nodeArena.allocateFor<CellNode>(columnCount);
+    std::size_t j = 0;
+    for (Row row = rows[i]; j < columnCount && row != nullptr; ++j, row = row->rest) {
+      columns[j] =
+          nodeArena.construct<CellNode>(static_cast<CellNode*>(cells) + j, row->cell, columns[j]);
+    }
+    columnCount = j;
+  }
+
+  void* const spine = nodeArena.allocateFor<RowNode>(columnCount);
+  Board result = nullptr;
+  for (std::size_t j = columnCount; j-- > 0;) {
+    result = nodeArena.construct<RowNode>(static_cast<RowNode*>(spine) + j, columns[j], result);
+  }
+  return result;
 }
 
 }  // namespace stonepick

@@ -1,6 +1,7 @@
 #include "stonepick/line_scoring.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace stonepick {
@@ -43,6 +44,59 @@ std::int64_t rowTotal(Row row, const Player& player, std::int64_t run) noexcept 
   return tally.finish();
 }
 
+// Both players' runs along one line as one state, for the one-walk board totals: the signed
+// length of the run in progress, positive for player 1's stones and negative for player -1's,
+// saturated at kLongRun either way. A step is one table load and no branch.
+constexpr std::size_t kBalanceStates = 2 * kLongRun + 1;
+constexpr std::size_t kCellClasses = 3;  // a stone of -1, any other value, a stone of 1
+
+// Entry state * kCellClasses + class: the weight gained, player 1's positive and player -1's
+// negative, in the high half, and the next state's first entry in the low half. Entry
+// kBalanceStates * kCellClasses + state: the weight gained when the line ends in that state.
+constexpr auto kBalanceTable = [] {
+  std::array<std::uint64_t, kBalanceStates*(kCellClasses + 1)> table{};
+  const auto entry = [](std::int64_t gained, std::uint64_t next) {
+    return static_cast<std::uint64_t>(gained) << 32 | next;
+  };
+  for (std::size_t state = 0; state < kBalanceStates; ++state) {
+    const std::int64_t run = static_cast<std::int64_t>(state) - kLongRun;
+    const std::int64_t ending = run >= 0 ? kWeights[run] : -kWeights[-run];
+    table[kBalanceStates * kCellClasses + state] = entry(ending, 0);
+    for (std::size_t cellClass = 0; cellClass < kCellClasses; ++cellClass) {
+      const std::int64_t stone = static_cast<std::int64_t>(cellClass) - 1;
+      const bool continues = stone != 0 && run != 0 && (run > 0) == (stone > 0);
+      const std::int64_t nextRun = continues ? std::clamp(run + stone, -kLongRun, kLongRun) : stone;
+      table[state * kCellClasses + cellClass] = entry(
+          continues ? 0 : ending, static_cast<std::uint64_t>(nextRun + kLongRun) * kCellClasses);
+    }
+  }
+  return table;
+}();
+
+class BalanceTally {
+ public:
+  // Both fields are read whatever they hold, so that the class is computed without a branch.
+  void step(const Cell& cell) noexcept {
+    const std::uint64_t shifted = static_cast<std::uint64_t>(cell.small()) + 1;
+    const std::uint64_t stoneClass = shifted <= 2 ? shifted : 1;
+    const std::uint64_t entry = kBalanceTable[state_ + (cell.isSmall() ? stoneClass : 1)];
+    state_ = static_cast<std::uint32_t>(entry);
+    balance_ += static_cast<std::int32_t>(entry >> 32);
+  }
+  [[nodiscard]] std::int64_t finish() const noexcept {
+    return balance_ +
+           static_cast<std::int32_t>(
+               kBalanceTable[kBalanceStates * kCellClasses + state_ / kCellClasses] >> 32);
+  }
+
+ private:
+  std::uint32_t state_ = kLongRun * kCellClasses;  // no run in progress
+  std::int64_t balance_ = 0;
+};
+
+// Lines walked in step, so that the loads of their cells overlap.
+constexpr std::size_t kLanes = 3;
+
 }  // namespace
 
 common::Integer runScore(const common::Integer& runLength) {
@@ -59,21 +113,30 @@ common::Integer scoreBoardOneDirection(Board board, const Player& player) {
   return total;
 }
 
-PlayerTotals scoreBoardOneDirectionForBoth(Board board) noexcept {
-  PlayerTotals totals{0, 0};
-  for (; board != nullptr; board = board->rest) {
-    RunTally ones{0};
-    RunTally minusOnes{0};
-    for (Row row = board->row; row != nullptr; row = row->rest) {
-      const bool small = row->cell.isSmall();
-      const std::int64_t value = row->cell.small();
-      ones.step(small && value == 1);
-      minusOnes.step(small && value == -1);
+std::int64_t scoreBoardOneDirectionBalance(Board board) noexcept {
+  std::int64_t balance = 0;
+  while (board != nullptr) {
+    Row lines[kLanes] = {};
+    for (std::size_t k = 0; k < kLanes && board != nullptr; ++k, board = board->rest) {
+      lines[k] = board->row;
     }
-    totals.player1 += ones.finish();
-    totals.playerMinus1 += minusOnes.finish();
+    BalanceTally tallies[kLanes];
+    // In step while every lane has a cell, then each lane to its own end.
+    for (;;) {
+      bool everyLaneHasACell = true;
+      for (const Row line : lines) everyLaneHasACell &= line != nullptr;
+      if (!everyLaneHasACell) break;
+      for (std::size_t k = 0; k < kLanes; ++k) {
+        tallies[k].step(lines[k]->cell);
+        lines[k] = lines[k]->rest;
+      }
+    }
+    for (std::size_t k = 0; k < kLanes; ++k) {
+      for (; lines[k] != nullptr; lines[k] = lines[k]->rest) tallies[k].step(lines[k]->cell);
+      balance += tallies[k].finish();
+    }
   }
-  return totals;
+  return balance;
 }
 
 }  // namespace stonepick

@@ -19,12 +19,9 @@ namespace stonepick {
 // The sum over the rows of `board` of their scores for `player`.
 [[nodiscard]] common::Integer scoreBoardOneDirection(Board board, const Player& player);
 
-// scoreBoardOneDirection for players 1 and -1 at once, in one walk of the board. The totals
-// fit 64 bits: a cell adds at most 20000 and no board in memory holds 2^48 cells.
-struct PlayerTotals {
-  std::int64_t player1;
-  std::int64_t playerMinus1;
-};
-[[nodiscard]] PlayerTotals scoreBoardOneDirectionForBoth(Board board) noexcept;
+// scoreBoardOneDirection for player 1 minus scoreBoardOneDirection for player -1, in one walk
+// of the board. It fits 64 bits: a cell adds at most 20000 and no board in memory holds 2^48
+// cells.
+[[nodiscard]] std::int64_t scoreBoardOneDirectionBalance(Board board) noexcept;
 
 }  // namespace stonepick

@@ -31,8 +31,18 @@ class NodeArena {
   // `make<Node>(args...)` builds a node in the arena; never returns null.
   template <typename Node, typename... Args>
   [[nodiscard]] Node* make(Args&&... args) {
+    return construct<Node>(allocateFor<Node>(1), std::forward<Args>(args)...);
+  }
+
+  // Storage for `count` nodes, one bump for all, each then built with `construct`.
+  template <typename Node>
+  [[nodiscard]] void* allocateFor(std::size_t count) {
     static_assert(alignof(Node) <= kAlignment && sizeof(Node) % kAlignment == 0);
-    Node* node = new (allocate(sizeof(Node))) Node{std::forward<Args>(args)...};
+    return allocate(count * sizeof(Node));
+  }
+  template <typename Node, typename... Args>
+  Node* construct(void* storage, Args&&... args) {
+    Node* node = new (storage) Node{std::forward<Args>(args)...};
     if constexpr (requires { node->ownsHeapStorage(); }) {
       if (node->ownsHeapStorage()) [[unlikely]]
         record(node, &destroy<Node>);

@@ -80,9 +80,7 @@ TEST_P(ScoreBoardOneDirection, SumsTheRowsForEachPlayer) {
   const Board board = boardOf(c.grid);
   EXPECT_EQ(scoreBoardOneDirection(board, 1), c.player1);
   EXPECT_EQ(scoreBoardOneDirection(board, -1), c.playerMinus1);
-  const PlayerTotals both = scoreBoardOneDirectionForBoth(board);
-  EXPECT_EQ(common::Integer(both.player1), c.player1);
-  EXPECT_EQ(common::Integer(both.playerMinus1), c.playerMinus1);
+  EXPECT_EQ(common::Integer(scoreBoardOneDirectionBalance(board)), c.player1 - c.playerMinus1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

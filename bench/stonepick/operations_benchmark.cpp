@@ -1,0 +1,50 @@
+// Where a search's time goes: the operations of one evaluated board and one applied move, each
+// on startingBoard, in a region released after every iteration as the search does.
+#include <benchmark/benchmark.h>
+
+#include "stonepick/board_evaluation.h"
+#include "stonepick/board_transpose.h"
+#include "stonepick/move_application.h"
+#include "stonepick/move_generation.h"
+#include "stonepick/starting_board.h"
+
+namespace stonepick {
+namespace {
+
+void scoreBoardOfStartingBoard(benchmark::State& state) {
+  for (auto _ : state) {
+    const ArenaRegion region;
+    benchmark::DoNotOptimize(scoreBoard(startingBoard));
+  }
+}
+BENCHMARK(scoreBoardOfStartingBoard);
+
+void flipBoardOfStartingBoard(benchmark::State& state) {
+  for (auto _ : state) {
+    const ArenaRegion region;
+    benchmark::DoNotOptimize(flipBoard(startingBoard));
+  }
+}
+BENCHMARK(flipBoardOfStartingBoard);
+
+// The last cell: the most rows and cells walked and built.
+void makeAMoveHelperOnStartingBoard(benchmark::State& state) {
+  for (auto _ : state) {
+    const ArenaRegion region;
+    benchmark::DoNotOptimize(makeAMoveHelper(startingBoard, 8, 8, 0, 1));
+  }
+}
+BENCHMARK(makeAMoveHelperOnStartingBoard);
+
+void getAllMovesHelperOfStartingBoard(benchmark::State& state) {
+  for (auto _ : state) {
+    const ArenaRegion region;
+    benchmark::DoNotOptimize(getAllMovesHelper(startingBoard, 0));
+  }
+}
+BENCHMARK(getAllMovesHelperOfStartingBoard);
+
+}  // namespace
+}  // namespace stonepick
+
+BENCHMARK_MAIN();
