@@ -10,20 +10,21 @@ namespace {
 const common::Integer one = 1;
 const common::Integer two = 2;
 
-common::Integer computeLeftBranch(const common::Integer& n) {
-  return nfib(n - one);
-}
-
 }  // namespace
 
-common::Integer nfib(const common::Integer& n) {
+common::Integer PendingComputation::compute() const {
+  return nfib(*n_ - one);
+}
+
+// flatten: inlines offer, demand and the computation of leftBranch, which calls nfib again.
+[[gnu::flatten]] common::Integer nfib(const common::Integer& n) {
   common::checkStack();
   if (n < two) return one;
   // leftBranch lives in this frame. Nothing can reach it once this call returns: demand removes
   // its queue entry when it is still queued, and otherwise returns only after the taker that was
   // handed the entry has stored the value, its last touch of leftBranch. Entries are removed by
   // their own processor alone, so no other queue or taker holds a reference to it.
-  PendingComputation leftBranch(&computeLeftBranch, n);
+  PendingComputation leftBranch(n);
   offer(leftBranch);
   const common::Integer rightBranch = nfib(n - two);
   return rightBranch + demand(leftBranch) + one;

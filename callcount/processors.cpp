@@ -45,14 +45,13 @@ ProcessorCounts Processor::counts() const noexcept {
   return {offersMade_.load(std::memory_order_relaxed),
           offersDropped_.load(std::memory_order_relaxed),
           offersTaken_.load(std::memory_order_relaxed),
-          computedByDemander_.load(std::memory_order_relaxed)};
+          offersMade_.load(std::memory_order_relaxed) -
+              offersHandedOver_.load(std::memory_order_relaxed)};
 }
 
 common::Integer Processor::demandElsewhere(PendingComputation& computation) {
-  if (computation.position_ == Queue::kDropped) {
-    count(computedByDemander_);
-    return computation.compute();
-  }
+  if (computation.position_ == Queue::kDropped) return computation.compute();
+  count(offersHandedOver_);
   // The entry was handed to a taker, which is computing it or about to: run other offers until
   // its value is stored, then sleep until the taker or a new offer wakes this processor.
   unsigned idleRounds = 0;

@@ -65,7 +65,8 @@ class Processor {
   std::atomic<std::uint64_t> offersMade_{0};
   std::atomic<std::uint64_t> offersDropped_{0};
   std::atomic<std::uint64_t> offersTaken_{0};
-  std::atomic<std::uint64_t> computedByDemander_{0};
+  // Found handed over when demanded; the rest of the offers are computed by their demander.
+  std::atomic<std::uint64_t> offersHandedOver_{0};
 
   // Sleeping: set by the processor, cleared by whoever wakes it first.
   alignas(64) std::atomic<bool> sleeping_{false};
@@ -127,10 +128,8 @@ inline void Processor::offer(PendingComputation& computation) noexcept {
 }
 
 inline common::Integer Processor::demand(PendingComputation& computation) {
-  if (queue_.removeNewest(computation.position_)) [[likely]] {
-    count(computedByDemander_);
+  if (queue_.removeNewest(computation.position_)) [[likely]]
     return computation.compute();
-  }
   return demandElsewhere(computation);
 }
 
