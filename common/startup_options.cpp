@@ -30,13 +30,10 @@ std::optional<std::string_view> applyOption(std::string_view word, StartupSettin
                                        : std::optional<std::string_view>(word.substr(equals + 1));
 
   if (name == "processors") {
-    constexpr std::string_view expected = "expected a whole number from 1 to 1024";
-    if (!value) {
-      settings.processorCount = std::min(processorsOnline, maxProcessorCount);
-      return std::nullopt;
-    }
-    const auto count = parseWhole(*value, 1, maxProcessorCount);
-    if (!count) return expected;
+    const auto count = value ? parseWhole(*value, 1, maxProcessorCount)
+                             : std::optional<std::size_t>(
+                                   std::clamp<std::size_t>(processorsOnline, 1, maxProcessorCount));
+    if (!count) return "expected a whole number from 1 to 1024";
     settings.processorCount = *count;
   } else if (name == "offer-queue") {
     const auto capacity = value ? parseWhole(*value, 1, maxOfferQueueSetting) : std::nullopt;
