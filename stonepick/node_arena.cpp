@@ -21,7 +21,10 @@ struct NodeArena::Owner {
 
 NodeArena::~NodeArena() {
   release(Mark{nullptr, nullptr, nullptr});
-  if (spare_ != nullptr) common::releaseCounted(spare_, spare_->bytes);
+  if (spare_ != nullptr) {
+    markUsable(spare_->begin(), static_cast<std::size_t>(spare_->end() - spare_->begin()));
+    common::releaseCounted(spare_, spare_->bytes);
+  }
 }
 
 void NodeArena::grow(std::size_t bytes) {
@@ -29,10 +32,12 @@ void NodeArena::grow(std::size_t bytes) {
   if (next != nullptr && next->bytes - sizeof(Chunk) >= bytes) {
     spare_ = nullptr;
   } else {
+    // The spare, if any, stays: it is kept for the next region at a chunk's end.
     const std::size_t size = std::max(kChunkBytes, sizeof(Chunk) + bytes);
     next = static_cast<Chunk*>(common::allocateCounted(size));
     next->bytes = size;
   }
+  markUnusable(next->begin(), static_cast<std::size_t>(next->end() - next->begin()));
   next->previous = chunk_;
   chunk_ = next;
   top_ = next->begin();
@@ -49,11 +54,15 @@ void NodeArena::release(const Mark& mark) noexcept {
     Chunk* emptied = chunk_;
     chunk_ = emptied->previous;
     if (spare_ == nullptr) {
+      markUnusable(emptied->begin(), static_cast<std::size_t>(top_ - emptied->begin()));
       spare_ = emptied;
     } else {
+      markUsable(emptied->begin(), static_cast<std::size_t>(emptied->end() - emptied->begin()));
       common::releaseCounted(emptied, emptied->bytes);
     }
+    top_ = chunk_ != nullptr ? chunk_->end() : nullptr;
   }
+  if (mark.top != nullptr) markUnusable(mark.top, static_cast<std::size_t>(top_ - mark.top));
   top_ = mark.top;
   end_ = chunk_ != nullptr ? chunk_->end() : nullptr;
 }

@@ -7,6 +7,10 @@
 #include <new>
 #include <utility>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace stonepick {
 
 // Invariant: nodes are handed out from chunks counted against the heap budget; a node lives
@@ -60,12 +64,18 @@ class NodeArena {
   static constexpr std::size_t kAlignment = alignof(void*);
 
   void* allocate(std::size_t bytes) {
-    if (static_cast<std::size_t>(end_ - top_) < bytes) [[unlikely]]
+    if (static_cast<std::size_t>(end_ - top_) < bytes) [[unlikely]] {
       grow(bytes);
+    }
     void* node = top_;
     top_ += bytes;
+    markUsable(node, bytes);
     return node;
   }
+  // Under AddressSanitizer the storage outside every live node is poisoned, so that a read of
+  // a node after the release of its region is reported; otherwise these do nothing.
+  static void markUsable(void* storage, std::size_t bytes) noexcept;
+  static void markUnusable(void* storage, std::size_t bytes) noexcept;
   void grow(std::size_t bytes);
   void record(void* node, void (*destroyNode)(void*));
   template <typename Node>
@@ -79,6 +89,18 @@ class NodeArena {
   Owner* owners_ = nullptr;  // nodes to destroy on release, the newest first
   Chunk* spare_ = nullptr;   // one emptied chunk kept, so a region at a chunk's end doesn't thrash
 };
+
+#if defined(__SANITIZE_ADDRESS__)
+inline void NodeArena::markUsable(void* storage, std::size_t bytes) noexcept {
+  __asan_unpoison_memory_region(storage, bytes);
+}
+inline void NodeArena::markUnusable(void* storage, std::size_t bytes) noexcept {
+  __asan_poison_memory_region(storage, bytes);
+}
+#else
+inline void NodeArena::markUsable(void*, std::size_t) noexcept {}
+inline void NodeArena::markUnusable(void*, std::size_t) noexcept {}
+#endif
 
 // The arena of stonepick's logic, which runs on one thread.
 constinit inline NodeArena nodeArena;

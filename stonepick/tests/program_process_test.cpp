@@ -43,6 +43,10 @@ TEST(Program, StatsCountTheSearchNodes) {
                             "3: 42217, 4: 468228)\n"),
             std::string::npos)
       << result.err;
+  // The boards of a whole search fit in a few kilobytes of the heap.
+  const std::size_t peak = result.err.find("stonepick: peak heap ");
+  ASSERT_NE(peak, std::string::npos) << result.err;
+  EXPECT_LE(std::stoul(result.err.substr(peak + 21)), 64u * 1024) << result.err;
   EXPECT_TRUE(result.exitedWith(0));
 }
 
