@@ -3,46 +3,50 @@
 #include "common/internal_error.h"
 
 namespace stonepick {
+namespace {
 
-// Each walk tests for the end of its sequence first and then the counter, and stops at the
-// first match, so everything after the changed row or cell is shared without being looked at.
-
-Board makeAMoveHelper(Board board, const common::Integer& rowIndex,
-                      const common::Integer& columnIndex, const common::Integer& rowCounter,
-                      const Player& player) {
-  Board result = nullptr;
-  const RowNode** tail = &result;
-  for (common::Integer counter = rowCounter;; counter = counter + 1, board = board->rest) {
-    if (board == nullptr) {
-      throw common::InternalError{"stonepick:(11,1)-(13,71)", "function makeAMoveHelper"};
-    }
-    if (rowIndex == counter) {
-      *tail = nodeArena.make<RowNode>(makeAMoveRowHelper(board->row, columnIndex, 0, player),
-                                      board->rest);
+// The walk of both operations: the nodes of `list` before the one numbered `index` (the first
+// being numbered `counter`) are copied, and that node is replaced by one holding
+// `replacement(node)` in front of the node's very rest. Each step tests for the end first and
+// then the number; the end of the list raises `failure`.
+template <typename Node, typename Replacement>
+const Node* replaceNumbered(const Node* list, const common::Integer& index,
+                            const common::Integer& counter, const common::InternalError& failure,
+                            Replacement replacement) {
+  const Node* result = nullptr;
+  const Node** tail = &result;
+  for (common::Integer number = counter;; number = number + 1, list = list->rest) {
+    if (list == nullptr) throw failure;
+    if (index == number) {
+      *tail = nodeArena.make<Node>(replacement(*list), list->rest);
       return result;
     }
-    RowNode* copy = nodeArena.make<RowNode>(board->row, nullptr);
+    Node* copy = nodeArena.make<Node>(*list);
+    copy->rest = nullptr;
     *tail = copy;
     tail = &copy->rest;
   }
 }
 
+constexpr common::InternalError kNoSuchRow{"stonepick:(11,1)-(13,71)", "function makeAMoveHelper"};
+constexpr common::InternalError kNoSuchCell{"stonepick:(17,1)-(19,73)",
+                                            "function makeAMoveRowHelper"};
+
+}  // namespace
+
+Board makeAMoveHelper(Board board, const common::Integer& rowIndex,
+                      const common::Integer& columnIndex, const common::Integer& rowCounter,
+                      const Player& player) {
+  return replaceNumbered(board, rowIndex, rowCounter, kNoSuchRow, [&](const RowNode& changed) {
+    return makeAMoveRowHelper(changed.row, columnIndex, 0, player);
+  });
+}
+
 Row makeAMoveRowHelper(Row row, const common::Integer& columnIndex,
                        const common::Integer& columnCounter, const Player& player) {
-  Row result = nullptr;
-  const CellNode** tail = &result;
-  for (common::Integer counter = columnCounter;; counter = counter + 1, row = row->rest) {
-    if (row == nullptr) {
-      throw common::InternalError{"stonepick:(17,1)-(19,73)", "function makeAMoveRowHelper"};
-    }
-    if (columnIndex == counter) {
-      *tail = nodeArena.make<CellNode>(player, row->rest);
-      return result;
-    }
-    CellNode* copy = nodeArena.make<CellNode>(row->cell, nullptr);
-    *tail = copy;
-    tail = &copy->rest;
-  }
+  // The old cell is dropped without being looked at.
+  return replaceNumbered(row, columnIndex, columnCounter, kNoSuchCell,
+                         [&](const CellNode&) -> const Player& { return player; });
 }
 
 }  // namespace stonepick

@@ -79,18 +79,24 @@ class InternalErrors : public ::testing::Test {
 };
 
 TEST_F(InternalErrors, ReportTheFailingFunctionUnderTheProgramName) {
-  const RunResult row = runAs("stonepick", "row");
-  EXPECT_EQ(row.out, "");
-  EXPECT_EQ(row.err,
-            "stonepick: stonepick:(11,1)-(13,71): Non-exhaustive patterns in function "
-            "makeAMoveHelper\n\n");
-  EXPECT_TRUE(row.exitedWith(1)) << row.waitStatus;
-  const RunResult column = runAs("picker", "column");
-  EXPECT_EQ(column.out, "");
-  EXPECT_EQ(column.err,
-            "picker: stonepick:(17,1)-(19,73): Non-exhaustive patterns in function "
-            "makeAMoveRowHelper\n\n");
-  EXPECT_TRUE(column.exitedWith(1)) << column.waitStatus;
+  const struct {
+    std::string name;
+    std::string offBoard;  // what lies off the board: the row, or only the column
+    std::string report;
+  } cases[] = {
+      {"stonepick", "row",
+       "stonepick: stonepick:(11,1)-(13,71): Non-exhaustive patterns in function "
+       "makeAMoveHelper\n\n"},
+      {"picker", "column",
+       "picker: stonepick:(17,1)-(19,73): Non-exhaustive patterns in function "
+       "makeAMoveRowHelper\n\n"},
+  };
+  for (const auto& c : cases) {
+    const RunResult result = runAs(c.name, c.offBoard);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.report);
+    EXPECT_TRUE(result.exitedWith(1)) << result.waitStatus;
+  }
 }
 
 }  // namespace
