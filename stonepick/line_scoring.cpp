@@ -75,11 +75,11 @@ constexpr auto kBalanceTable = [] {
 
 class BalanceTally {
  public:
-  // Both fields are read whatever they hold, so that the class is computed without a branch.
   void step(const Cell& cell) noexcept {
-    const std::uint64_t shifted = static_cast<std::uint64_t>(cell.small()) + 1;
-    const std::uint64_t stoneClass = shifted <= 2 ? shifted : 1;
-    const std::uint64_t entry = kBalanceTable[state_ + (cell.isSmall() ? stoneClass : 1)];
+    std::uint64_t cellClass = static_cast<std::uint64_t>(cell.small()) + 1;
+    if (cellClass > 2 || !cell.isSmall()) [[unlikely]]
+      cellClass = 1;
+    const std::uint64_t entry = kBalanceTable[state_ + cellClass];
     state_ = static_cast<std::uint32_t>(entry);
     balance_ += static_cast<std::int32_t>(entry >> 32);
   }
