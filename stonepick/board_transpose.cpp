@@ -15,6 +15,41 @@ constexpr RowNode kEmptyColumnNodes[kBoardWidth] = {
     {nullptr, nullptr},
 };
 
+// The rows of `board` in an array in the arena, so that they can be taken from the last.
+struct RowArray {
+  Row* rows;
+  std::size_t count;
+};
+RowArray rowsOf(Board board) {
+  std::size_t count = 0;
+  for (Board rest = board; rest != nullptr; rest = rest->rest) ++count;
+  Row* const rows = static_cast<Row*>(nodeArena.allocateFor<Row>(count));
+  for (std::size_t i = 0; i < count; ++i, board = board->rest) rows[i] = board->row;
+  return {rows, count};
+}
+
+// Partial columns held in place: puts cell j of `row` in front of columns[j] for every j below
+// both `count` and the length of `row`, and returns how many columns that is.
+inline std::size_t prependInPlace(Row row, Row* columns, std::size_t count) {
+  void* const cells = nodeArena.allocateFor<CellNode>(count);
+  std::size_t j = 0;
+  for (; j < count && row != nullptr; ++j, row = row->rest) {
+    columns[j] =
+        nodeArena.construct<CellNode>(static_cast<CellNode*>(cells) + j, row->cell, columns[j]);
+  }
+  return j;
+}
+
+// The sequence of the columns columns[0] to columns[count - 1].
+Board sequenceOf(const Row* columns, std::size_t count) {
+  void* const spine = nodeArena.allocateFor<RowNode>(count);
+  Board result = nullptr;
+  for (std::size_t j = count; j-- > 0;) {
+    result = nodeArena.construct<RowNode>(static_cast<RowNode*>(spine) + j, columns[j], result);
+  }
+  return result;
+}
+
 }  // namespace
 
 const Board emptyColumns = &kEmptyColumnNodes[0];
@@ -31,45 +66,21 @@ Board emptyColumnsFrom(const common::Integer& columnNumber) {
 }
 
 Board prependToColumns(Row row, Board columns) {
-  Board result = nullptr;
-  const RowNode** tail = &result;
-  for (; row != nullptr && columns != nullptr; row = row->rest, columns = columns->rest) {
-    RowNode* column =
-        nodeArena.make<RowNode>(nodeArena.make<CellNode>(row->cell, columns->row), nullptr);
-    *tail = column;
-    tail = &column->rest;
-  }
-  return result;
+  const RowArray partial = rowsOf(columns);
+  return sequenceOf(partial.rows, prependInPlace(row, partial.rows, partial.count));
 }
 
 // The loop form: the partial columns are held in place while the rows are taken from the last
-// to the first, each row's cells put in front of them; the result's sequence of columns is
-// built once at the end.
+// to the first; the result's sequence of columns is built once, at the end.
 Board flipBoard(Board board) {
   if (board == nullptr) return emptyColumns;
-  std::size_t rowCount = 0;
-  for (Board rows = board; rows != nullptr; rows = rows->rest) ++rowCount;
-  Row* const rows = static_cast<Row*>(nodeArena.allocateFor<Row>(rowCount));
-  for (std::size_t i = 0; i < rowCount; ++i, board = board->rest) rows[i] = board->row;
-
-  Row columns[kBoardWidth] = {};  // emptyColumns
+  const RowArray rows = rowsOf(board);
+  Row columns[kBoardWidth] = {};  // the nine empty columns of emptyColumns
   std::size_t columnCount = kBoardWidth;
-  for (std::size_t i = rowCount; i-- > 0;) {
-    void* const cells = nodeArena.allocateFor<CellNode>(columnCount);
-    std::size_t j = 0;
-    for (Row row = rows[i]; j < columnCount && row != nullptr; ++j, row = row->rest) {
-      columns[j] =
-          nodeArena.construct<CellNode>(static_cast<CellNode*>(cells) + j, row->cell, columns[j]);
-    }
-    columnCount = j;
+  for (std::size_t i = rows.count; i-- > 0;) {
+    columnCount = prependInPlace(rows.rows[i], columns, columnCount);
   }
-
-  void* const spine = nodeArena.allocateFor<RowNode>(columnCount);
-  Board result = nullptr;
-  for (std::size_t j = columnCount; j-- > 0;) {
-    result = nodeArena.construct<RowNode>(static_cast<RowNode*>(spine) + j, columns[j], result);
-  }
-  return result;
+  return sequenceOf(columns, columnCount);
 }
 
 }  // namespace stonepick
