@@ -31,12 +31,14 @@ class OfferQueue {
   static constexpr std::int64_t kDropped = -1;  // the position of an offer to a full queue
 
   // Capacity: the smallest power of two above `capacitySetting`, allocated once, counted against
-  // the heap limit. `shared` is false when no other processor exists: then nothing is published.
+  // the heap limit. `shared` is false when no other processor exists: then the owner publishes
+  // nothing and, since nobody asks it, never answers.
   OfferQueue(std::size_t capacitySetting, bool shared)
       : capacity_(capacityFor(capacitySetting)),
         mask_(capacity_ - 1),
-        shared_(shared),
-        slots_(static_cast<Item**>(common::allocateCounted(capacity_ * sizeof(Item*)))) {}
+        slots_(static_cast<Item**>(common::allocateCounted(capacity_ * sizeof(Item*)))),
+        limit_(capacity_),
+        published_(!shared) {}
   ~OfferQueue() { common::releaseCounted(slots_, capacity_ * sizeof(Item*)); }
   OfferQueue(const OfferQueue&) = delete;
   OfferQueue& operator=(const OfferQueue&) = delete;
@@ -51,9 +53,8 @@ class OfferQueue {
   // Owner: adds `item` as the newest entry and returns its position, or kDropped when the queue
   // is full. Never waits, allocates nothing.
   [[nodiscard]] std::int64_t push(Item* item) noexcept {
-    if (bottom_ - top_ == capacity_) [[unlikely]]
+    if (bottom_ == limit_) [[unlikely]]
       return kDropped;
-    if (shared_ && bottom_ == top_) hasEntries_.store(true, std::memory_order_relaxed);
     slots_[bottom_ & mask_] = item;
     return static_cast<std::int64_t>(bottom_++);
   }
@@ -64,7 +65,17 @@ class OfferQueue {
   [[nodiscard]] bool removeNewest(std::int64_t position) noexcept {
     if (position < static_cast<std::int64_t>(top_)) return false;
     bottom_ = static_cast<std::uint64_t>(position);
-    if (shared_ && bottom_ == top_) hasEntries_.store(false, std::memory_order_relaxed);
+    return true;
+  }
+
+  // Owner, after a push: tells takers that entries may be queued, unless they were told already;
+  // true when this changed the hint. The hint goes false only when a taker's request finds the
+  // queue empty, so the owner's own removals never write to the line that takers read.
+  [[nodiscard]] bool publishEntries() noexcept {
+    if (published_) [[likely]]
+      return false;
+    published_ = true;
+    hasEntries_.store(true, std::memory_order_relaxed);
     return true;
   }
 
@@ -89,7 +100,7 @@ class OfferQueue {
   // Owner: takes requests again after refuseRequests.
   void acceptRequests() noexcept { request_.store(nullptr, std::memory_order_relaxed); }
 
-  // A hint for takers, possibly stale: whether the owner held entries lately.
+  // A hint for takers, possibly stale: false when the owner holds no entry for sure.
   [[nodiscard]] bool mayHoldEntries() const noexcept {
     return hasEntries_.load(std::memory_order_relaxed);
   }
@@ -133,7 +144,11 @@ class OfferQueue {
     if (top_ != bottom_) {
       given = slots_[top_ & mask_];
       ++top_;
-      if (top_ == bottom_) hasEntries_.store(false, std::memory_order_relaxed);
+      ++limit_;
+    }
+    if (top_ == bottom_) {
+      published_ = false;
+      hasEntries_.store(false, std::memory_order_relaxed);
     }
     taker->answer_ = given;
     // release: publishes answer_ and everything the owner wrote into the entry before offering it.
@@ -144,10 +159,11 @@ class OfferQueue {
   // The owner's private part.
   const std::uint64_t capacity_;
   const std::uint64_t mask_;
-  const bool shared_;
   Item** const slots_;
   std::uint64_t top_ = 0;     // position of the oldest entry
   std::uint64_t bottom_ = 0;  // position the next entry takes
+  std::uint64_t limit_;       // top_ + capacity_: the queue is full when bottom_ reaches it
+  bool published_;            // hasEntries_ is true, as far as the owner knows
 
   // What takers read and write on the owner's queue.
   alignas(64) std::atomic<OfferQueue*> request_{nullptr};  // the asking taker's queue, or null

@@ -33,20 +33,35 @@ TEST(OfferQueueTest, FullQueueDropsAndOwnerRemovesNewestFirst) {
   EXPECT_TRUE(queue.removeNewest(first));
 }
 
+// Asks `owner` for its oldest entry from another thread while the owner answers.
+int* takeFromAnotherThread(Queue& owner) {
+  Queue taker(1, true);
+  std::atomic<bool> answered{false};
+  int* received = nullptr;
+  std::thread thief([&] {
+    received = Queue::takeOldest(owner, taker);
+    answered.store(true);
+  });
+  while (!answered.load()) owner.answerRequest();
+  thief.join();
+  return received;
+}
+
 TEST(OfferQueueTest, OldestEntryGoesToTheTakerAndLeavesTheOwnersQueue) {
   Queue owner(4, true);
-  Queue taker(4, true);
   int items[2] = {0, 1};
   const std::int64_t oldest = owner.push(&items[0]);
   const std::int64_t newest = owner.push(&items[1]);
-  std::atomic<int*> received{nullptr};
-  std::thread thief([&] { received.store(Queue::takeOldest(owner, taker)); });
-  while (received.load() == nullptr) owner.answerRequest();
-  thief.join();
-  EXPECT_EQ(received.load(), &items[0]);
+  EXPECT_FALSE(owner.mayHoldEntries());  // nothing shown to takers before publishing
+  EXPECT_TRUE(owner.publishEntries());
+  EXPECT_FALSE(owner.publishEntries());  // shown already
+  EXPECT_EQ(takeFromAnotherThread(owner), &items[0]);
   EXPECT_TRUE(owner.removeNewest(newest));
   EXPECT_FALSE(owner.removeNewest(oldest));  // handed over, so not the owner's to compute
-  EXPECT_FALSE(owner.mayHoldEntries());
+  EXPECT_TRUE(owner.mayHoldEntries());       // the owner's removal leaves the hint alone
+  EXPECT_EQ(takeFromAnotherThread(owner), nullptr);
+  EXPECT_FALSE(owner.mayHoldEntries());  // a request that found nothing cleared it
+  EXPECT_TRUE(owner.publishEntries());
 }
 
 #ifdef PROJECT_THREAD_SANITIZER
@@ -89,6 +104,7 @@ TEST(OfferQueueTest, EveryItemEndsExactlyOnceWithConcurrentTakers) {
     while (open.size() < depth && next < kItems) {
       const std::int64_t position = owner.push(&items[next]);
       if (position == Queue::kDropped) ++endings[next];
+      (void)owner.publishEntries();
       open.push_back({next++, position});
       owner.answerRequest();
     }

@@ -37,9 +37,8 @@ ProcessorCounts sum(ProcessorCounts a, const ProcessorCounts& b) {
 
 Processor::Processor(Processors& all, const common::StartupSettings& settings)
     : all_(all),
-      shared_(settings.processorCount > 1),
       maxStackBytes_(settings.maxStackBytes),
-      queue_(settings.offerQueueCapacity, shared_) {}
+      queue_(settings.offerQueueCapacity, settings.processorCount > 1) {}
 
 ProcessorCounts Processor::counts() const noexcept {
   return {offersMade_.load(std::memory_order_relaxed),

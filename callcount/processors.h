@@ -34,7 +34,8 @@ class Processor {
  public:
   // Queues `computation` as the newest entry, or drops the offer when the queue is full; answers
   // a waiting taker and wakes a sleeping processor when there is one. Takes no lock, allocates
-  // nothing, never waits. Offer each computation once, on the thread that will demand it.
+  // nothing, never waits; with one processor it only writes this processor's private queue.
+  // Offer each computation once, on the thread that will demand it.
   void offer(PendingComputation& computation) noexcept;
   // The value of an offered computation: computed here when its entry is still queued or was
   // dropped, otherwise waited for while this processor runs other offers.
@@ -59,7 +60,6 @@ class Processor {
   }
 
   Processors& all_;
-  const bool shared_;  // false with one processor: then offer and demand synchronise nothing
   const std::size_t maxStackBytes_;
   Queue queue_;
   std::atomic<std::uint64_t> offersMade_{0};
@@ -121,10 +121,11 @@ inline void Processor::offer(PendingComputation& computation) noexcept {
   computation.position_ = queue_.push(&computation);
   if (computation.position_ == Queue::kDropped) [[unlikely]]
     count(offersDropped_);
-  if (shared_) {
-    queue_.answerRequest();
+  // Sleepers only wait while no queue shows entries, so only a queue that starts to show them
+  // needs to look for one to wake.
+  if (queue_.publishEntries()) [[unlikely]]
     all_.wakeSleeperIfAny();
-  }
+  queue_.answerRequest();
 }
 
 inline common::Integer Processor::demand(PendingComputation& computation) {
