@@ -46,56 +46,59 @@ std::int64_t rowTotal(Row row, const Player& player, std::int64_t run) noexcept 
 
 // Both players' runs along one line as one state, for the one-walk board totals: the signed
 // length of the run in progress, positive for player 1's stones and negative for player -1's,
-// saturated at kLongRun either way. A step is one table load and no branch.
+// saturated at kLongRun either way. A step is two table loads; only a cell value other than
+// -1, 0 and 1 takes a branch.
 constexpr std::size_t kBalanceStates = 2 * kLongRun + 1;
 constexpr std::size_t kCellClasses = 3;  // a stone of -1, any other value, a stone of 1
 
-// Entry state * kCellClasses + class: the weight gained, player 1's positive and player -1's
-// negative, in the high half, and the next state's first entry in the low half. Entry
-// kBalanceStates * kCellClasses + state: the weight gained when the line ends in that state.
-constexpr auto kBalanceTable = [] {
-  std::array<std::uint64_t, kBalanceStates*(kCellClasses + 1)> table{};
-  const auto entry = [](std::int64_t gained, std::uint64_t next) {
-    return static_cast<std::uint64_t>(gained) << 32 | next;
-  };
+// Indexed by state * kCellClasses + class: the weight gained by the step, player 1's positive
+// and player -1's negative, and the next state times kCellClasses; indexed by
+// state * kCellClasses: the weight gained when the line ends in that state.
+constexpr std::size_t kBalanceEntries = kBalanceStates * kCellClasses;
+struct BalanceTable {
+  std::int32_t gained[kBalanceEntries];
+  std::uint32_t next[kBalanceEntries];
+  std::int32_t atLineEnd[kBalanceEntries];
+};
+
+constexpr BalanceTable kBalanceTable = [] {
+  BalanceTable table{};
   for (std::size_t state = 0; state < kBalanceStates; ++state) {
     const std::int64_t run = static_cast<std::int64_t>(state) - kLongRun;
-    const std::int64_t ending = run >= 0 ? kWeights[run] : -kWeights[-run];
-    table[kBalanceStates * kCellClasses + state] = entry(ending, 0);
+    const auto ending = static_cast<std::int32_t>(run >= 0 ? kWeights[run] : -kWeights[-run]);
+    table.atLineEnd[state * kCellClasses] = ending;
     for (std::size_t cellClass = 0; cellClass < kCellClasses; ++cellClass) {
       const std::int64_t stone = static_cast<std::int64_t>(cellClass) - 1;
       const bool continues = stone != 0 && run != 0 && (run > 0) == (stone > 0);
       const std::int64_t nextRun = continues ? std::clamp(run + stone, -kLongRun, kLongRun) : stone;
-      table[state * kCellClasses + cellClass] = entry(
-          continues ? 0 : ending, static_cast<std::uint64_t>(nextRun + kLongRun) * kCellClasses);
+      table.gained[state * kCellClasses + cellClass] = continues ? 0 : ending;
+      table.next[state * kCellClasses + cellClass] =
+          static_cast<std::uint32_t>((nextRun + kLongRun) * kCellClasses);
     }
   }
   return table;
 }();
 
+// Both players' runs along one line: `step` takes the next cell, `finish` ends the line and
+// gives player 1's weights minus player -1's.
 class BalanceTally {
  public:
   void step(const Cell& cell) noexcept {
     std::uint64_t cellClass = static_cast<std::uint64_t>(cell.small()) + 1;
     if (cellClass > 2 || !cell.isSmall()) [[unlikely]]
       cellClass = 1;
-    const std::uint64_t entry = kBalanceTable[state_ + cellClass];
-    state_ = static_cast<std::uint32_t>(entry);
-    balance_ += static_cast<std::int32_t>(entry >> 32);
+    const std::size_t entry = state_ + cellClass;
+    balance_ += kBalanceTable.gained[entry];
+    state_ = kBalanceTable.next[entry];
   }
   [[nodiscard]] std::int64_t finish() const noexcept {
-    return balance_ +
-           static_cast<std::int32_t>(
-               kBalanceTable[kBalanceStates * kCellClasses + state_ / kCellClasses] >> 32);
+    return balance_ + kBalanceTable.atLineEnd[state_];
   }
 
  private:
   std::uint32_t state_ = kLongRun * kCellClasses;  // no run in progress
   std::int64_t balance_ = 0;
 };
-
-// Lines walked in step, so that the loads of their cells overlap.
-constexpr std::size_t kLanes = 3;
 
 }  // namespace
 
@@ -115,26 +118,10 @@ common::Integer scoreBoardOneDirection(Board board, const Player& player) {
 
 std::int64_t scoreBoardOneDirectionBalance(Board board) noexcept {
   std::int64_t balance = 0;
-  while (board != nullptr) {
-    Row lines[kLanes] = {};
-    for (std::size_t k = 0; k < kLanes && board != nullptr; ++k, board = board->rest) {
-      lines[k] = board->row;
-    }
-    BalanceTally tallies[kLanes];
-    // In step while every lane has a cell, then each lane to its own end.
-    for (;;) {
-      bool everyLaneHasACell = true;
-      for (const Row line : lines) everyLaneHasACell &= line != nullptr;
-      if (!everyLaneHasACell) break;
-      for (std::size_t k = 0; k < kLanes; ++k) {
-        tallies[k].step(lines[k]->cell);
-        lines[k] = lines[k]->rest;
-      }
-    }
-    for (std::size_t k = 0; k < kLanes; ++k) {
-      for (; lines[k] != nullptr; lines[k] = lines[k]->rest) tallies[k].step(lines[k]->cell);
-      balance += tallies[k].finish();
-    }
+  for (; board != nullptr; board = board->rest) {
+    BalanceTally tally;
+    for (Row row = board->row; row != nullptr; row = row->rest) tally.step(row->cell);
+    balance += tally.finish();
   }
   return balance;
 }
