@@ -57,13 +57,13 @@ TEST(NfibTest, SmallestQueueDropsOffersAndKeepsTheResult) {
 }
 
 #ifdef PROJECT_THREAD_SANITIZER
-constexpr std::int64_t kStressArgument = 20;
-constexpr std::int64_t kStressResult = 21891;
-constexpr int kRepetitions = 3;
+constexpr std::int64_t kStressArgument = 24;
+constexpr std::int64_t kStressResult = 150049;
+constexpr int kRepetitions = 5;
 #else
 constexpr std::int64_t kStressArgument = 27;
 constexpr std::int64_t kStressResult = 635621;
-constexpr int kRepetitions = 5;
+constexpr int kRepetitions = 10;
 #endif
 
 std::size_t cores() {

@@ -65,9 +65,9 @@ TEST(OfferQueueTest, OldestEntryGoesToTheTakerAndLeavesTheOwnersQueue) {
 }
 
 #ifdef PROJECT_THREAD_SANITIZER
-constexpr int kItems = 20'000;
+constexpr int kItems = 200'000;
 #else
-constexpr int kItems = 400'000;
+constexpr int kItems = 2'000'000;
 #endif
 
 // Conservation: the owner offers distinct items, removing its newest ones as nfib's calls do,

@@ -1,0 +1,183 @@
+#!/usr/bin/env bash
+# Times nfib(40) by the plain-recursion baseline, by callcount and by the peers (oneTBB, OpenMP)
+# for P = 1, 2, 4, 8 and all cores (callcount also at 4 x cores), with hyperfine medians, then
+# checks callcount's targets with alternating runs. Writes scaling.md and scaling.svg here.
+# Usage: run_scaling.sh [BUILD_DIR] (default build-c, a Release build with the benchmarks).
+# RUNS (default 5) is the number of hyperfine runs per cell and of alternating pairs.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../../build-c}" && pwd)
+runs=${RUNS:-5}
+cores=$(getconf _NPROCESSORS_ONLN)
+callcount=$build/callcount/callcount
+baseline=$build/bench/callcount/callcount_baseline
+tbb=$build/bench/callcount/callcount_tbb_peer
+openmp=$build/bench/callcount/callcount_openmp_peer
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+counts=()
+for p in 1 2 4 8 "$cores"; do
+  [[ " ${counts[*]} " == *" $p "* ]] || counts+=("$p")
+done
+oversubscribed=$((4 * cores))
+
+# nfib(n), which is also the number of calls it makes.
+nfib() { python3 -c "a, b = 1, 1
+for _ in range($1 - 1): a, b = b, a + b + 1
+print(b if $1 > 0 else 1)"; }
+calls40=$(nfib 40)
+
+# median_seconds COMMAND...: the median of $runs hyperfine runs, one warm-up.
+median_seconds() {
+  hyperfine --style none --warmup 1 --runs "$runs" --export-json "$work/run.json" "$*" >/dev/null
+  jq '.results[0].median' "$work/run.json"
+}
+
+# peer_seconds PROGRAM P: seconds for nfib(40), or for the largest n whose estimate stays under a
+# minute scaled by the call count; prints "seconds n".
+peer_seconds() {
+  local program=$1 p=$2 n=40
+  local probe
+  probe=$(median_seconds "$program $p 30")
+  local estimate
+  estimate=$(python3 -c "print($probe * $calls40 / $(nfib 30))")
+  while python3 -c "import sys; sys.exit(0 if $estimate > 60 else 1)" && ((n > 30)); do
+    n=$((n - 1))
+    estimate=$(python3 -c "print($estimate / 1.618)")
+  done
+  local seconds
+  seconds=$(median_seconds "$program $p $n")
+  python3 -c "print($seconds * $calls40 / $(nfib $n), $n)"
+}
+
+declare -A cell
+echo "baseline" >&2
+base=$(median_seconds "$baseline")
+for p in "${counts[@]}" "$oversubscribed"; do
+  echo "callcount P=$p" >&2
+  cell[callcount,$p]=$(median_seconds "$callcount --rt-processors=$p")
+done
+peers=()
+[[ -x $tbb ]] && peers+=(tbb)
+[[ -x $openmp ]] && peers+=(openmp)
+for peer in "${peers[@]}"; do
+  program=$tbb
+  [[ $peer == openmp ]] && program=$openmp
+  for p in "${counts[@]}"; do
+    echo "$peer P=$p" >&2
+    read -r seconds n < <(peer_seconds "$program" "$p")
+    cell[$peer,$p]=$seconds
+    cell[$peer,$p,n]=$n
+  done
+done
+
+# seconds COMMAND...: the wall time of one run.
+seconds() {
+  local start end
+  start=$(date +%s%N)
+  "$@" >/dev/null
+  end=$(date +%s%N)
+  python3 -c "print(($end - $start) / 1e9)"
+}
+# alternate "A" "B": $runs pairs, A then B; prints "medianA medianB".
+alternate() {
+  local a=() b=()
+  for ((i = 0; i < runs; i++)); do
+    # shellcheck disable=SC2086 # each command is a program and its arguments
+    a+=("$(seconds $1)")
+    # shellcheck disable=SC2086
+    b+=("$(seconds $2)")
+  done
+  python3 -c "import statistics as s; print(f'{s.median([${a[*]// /,}]):.3f}', f'{s.median([${b[*]// /,}]):.3f}')"
+}
+echo "alternating pairs" >&2
+read -r pairBase pairOne < <(alternate "$baseline" "$callcount --rt-processors=1")
+read -r pairBaseP pairCores < <(alternate "$baseline" "$callcount --rt-processors=$cores")
+read -r pairCoresB pairOver < <(alternate "$callcount --rt-processors=$cores" \
+  "$callcount --rt-processors=$oversubscribed")
+
+ratio() { python3 -c "print(f'{$1 / $2:.2f}')"; }
+fmt() { python3 -c "print(f'{$1:.3f}')"; }
+{
+  echo "# callcount scaling: nfib(40), seconds (hyperfine median of $runs runs)"
+  echo
+  echo "Machine: $cores processors online ($(uname -m)); $(date -u '+%Y-%m-%d %H:%M UTC')."
+  echo
+  header="| program |"
+  rule="|---|"
+  for p in "${counts[@]}"; do header+=" P=$p |"; rule+="---:|"; done
+  echo "$header P=$oversubscribed |"
+  echo "$rule---:|"
+  row="| baseline (plain recursion, 1 thread) | $(fmt "$base") |"
+  for p in "${counts[@]:1}"; do row+=" |"; done
+  echo "$row |"
+  row="| baseline / P (ideal) |"
+  for p in "${counts[@]}" "$oversubscribed"; do row+=" $(python3 -c "print(f'{$base / $p:.3f}')") |"; done
+  echo "$row"
+  row="| callcount |"
+  for p in "${counts[@]}" "$oversubscribed"; do row+=" $(fmt "${cell[callcount,$p]}") |"; done
+  echo "$row"
+  for peer in "${peers[@]}"; do
+    name="oneTBB task_group"
+    [[ $peer == openmp ]] && name="OpenMP tasks"
+    row="| $name |"
+    for p in "${counts[@]}"; do
+      value=$(fmt "${cell[$peer,$p]}")
+      n=${cell[$peer,$p,n]}
+      [[ $n != 40 ]] && value+=" (n=$n, scaled)"
+      row+=" $value |"
+    done
+    echo "$row |"
+  done
+  echo
+  echo "Scaled cells were timed at a smaller n and multiplied by nfib(40) / nfib(n), the ratio"
+  echo "of the call counts, because nfib(40) would have taken more than a minute."
+  echo
+  echo "## Targets (alternating runs, median of $runs pairs)"
+  echo
+  echo "| comparison | medians (s) | ratio | target |"
+  echo "|---|---|---:|---|"
+  echo "| callcount P=1 / baseline | $pairOne / $pairBase | $(ratio "$pairOne" "$pairBase") | <= 1.5 |"
+  echo "| callcount P=$cores / (baseline / $cores) | $pairCores / $(python3 -c "print(f'{$pairBaseP / $cores:.3f}')") | $(python3 -c "print(f'{$pairCores * $cores / $pairBaseP:.2f}')") | <= 1.5 |"
+  echo "| callcount P=$oversubscribed / callcount P=$cores | $pairOver / $pairCoresB | $(ratio "$pairOver" "$pairCoresB") | <= 2 |"
+} >"$here/scaling.md"
+
+# The chart: one line per row, time against processors, both axes logarithmic.
+{
+  printf '# P baseline ideal callcount'
+  for peer in "${peers[@]}"; do printf ' %s' "$peer"; done
+  echo
+  for p in "${counts[@]}" "$oversubscribed"; do
+    printf '%s %s %s %s' "$p" "$base" "$(python3 -c "print($base / $p)")" "${cell[callcount,$p]}"
+    for peer in "${peers[@]}"; do printf ' %s' "${cell[$peer,$p]:-NaN}"; done
+    echo
+  done
+} >"$work/scaling.dat"
+{
+  echo "set terminal svg size 720,480 dynamic background rgb 'white'"
+  echo "set output '$here/scaling.svg'"
+  echo "set title 'nfib(40): seconds against processors'"
+  echo "set xlabel 'processors (P)'"
+  echo "set ylabel 'seconds (median)'"
+  echo "set logscale xy 2"
+  tics=""
+  for p in "${counts[@]}" "$oversubscribed"; do tics+="${tics:+, }\"$p\" $p"; done
+  echo "set xtics ($tics)"
+  echo "set key outside right"
+  echo "set grid"
+  plot="plot '$work/scaling.dat' using 1:2 with lines dashtype 2 title 'baseline (1 thread)'"
+  plot+=", '' using 1:3 with lines dashtype 3 title 'baseline / P'"
+  plot+=", '' using 1:4 with linespoints title 'callcount'"
+  column=5
+  for peer in "${peers[@]}"; do
+    name="oneTBB task\\\\_group"
+    [[ $peer == openmp ]] && name="OpenMP tasks"
+    plot+=", '' using 1:$column with linespoints title '$name'"
+    column=$((column + 1))
+  done
+  echo "$plot"
+} >"$work/scaling.gnuplot"
+gnuplot "$work/scaling.gnuplot"
+cat "$here/scaling.md"
