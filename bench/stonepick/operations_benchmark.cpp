@@ -6,6 +6,7 @@
 #include "stonepick/board_transpose.h"
 #include "stonepick/move_application.h"
 #include "stonepick/move_generation.h"
+#include "stonepick/search.h"
 #include "stonepick/starting_board.h"
 
 namespace stonepick {
@@ -43,6 +44,15 @@ void getAllMovesHelperOfStartingBoard(benchmark::State& state) {
   }
 }
 BENCHMARK(getAllMovesHelperOfStartingBoard);
+
+// The whole search from startingBoard, one ply less deep than the program's.
+void searchThreePlies(benchmark::State& state) {
+  for (auto _ : state) {
+    const ArenaRegion region;
+    benchmark::DoNotOptimize(getBestMoveHelper(startingBoard, 1, 3, 0, 100000));
+  }
+}
+BENCHMARK(searchThreePlies)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace stonepick
