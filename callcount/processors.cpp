@@ -55,16 +55,9 @@ common::Integer Processor::demandElsewhere(PendingComputation& computation) {
   // its value is stored, then sleep until the taker or a new offer wakes this processor.
   unsigned idleRounds = 0;
   while (!computation.isDone()) {
-    if (runOneOffer()) {
-      idleRounds = 0;
-    } else if (++idleRounds < kYieldRounds) {
-      pauseRound(idleRounds);
-    } else {
-      if (computation.announceSleep()) {
-        sleep();
-        computation.withdrawSleep();
-      }
-      idleRounds = 0;
+    if (lookForOffer(idleRounds) && computation.announceSleep()) {
+      sleep();
+      computation.withdrawSleep();
     }
   }
   return computation.takeValue();
@@ -88,6 +81,19 @@ bool Processor::runOneOffer() {
   return false;
 }
 
+bool Processor::lookForOffer(unsigned& idleRounds) {
+  if (runOneOffer()) {
+    idleRounds = 0;
+    return false;
+  }
+  if (++idleRounds < kYieldRounds) {
+    pauseRound(idleRounds);
+    return false;
+  }
+  idleRounds = 0;
+  return true;
+}
+
 void* Processor::workerMain(void* processor) {
   static_cast<Processor*>(processor)->work();
   return nullptr;
@@ -98,14 +104,7 @@ void Processor::work() {
   common::limitStackFromHere(maxStackBytes_);
   unsigned idleRounds = 0;
   while (!all_.stopping()) {
-    if (runOneOffer()) {
-      idleRounds = 0;
-    } else if (++idleRounds < kYieldRounds) {
-      pauseRound(idleRounds);
-    } else {
-      sleep();
-      idleRounds = 0;
-    }
+    if (lookForOffer(idleRounds)) sleep();
   }
   queue_.refuseRequests();  // no taker may wait on a stopped processor
 }

@@ -53,6 +53,9 @@ class Processor {
   void work();
   [[nodiscard]] common::Integer demandElsewhere(PendingComputation& computation);
   bool runOneOffer();
+  // One round of an idle processor: runs an offer if it finds one, else pauses; true when enough
+  // rounds found nothing that it is time to sleep.
+  bool lookForOffer(unsigned& idleRounds);
   void sleep();
   void wake();
   static void count(std::atomic<std::uint64_t>& counter) noexcept {

@@ -2,22 +2,15 @@
 // add to each call, without process start-up. Run with --benchmark_repetitions for medians.
 #include <benchmark/benchmark.h>
 
+#include "bench/callcount/plain_nfib.h"
 #include "callcount/nfib.h"
 #include "callcount/processors.h"
 
 namespace {
 
-const common::Integer one = 1;
-const common::Integer two = 2;
-
-common::Integer plainNfib(const common::Integer& n) {
-  if (n < two) return one;
-  return plainNfib(n - one) + plainNfib(n - two) + one;
-}
-
 void plainRecursion(benchmark::State& state) {
   const common::Integer n = state.range(0);
-  for (auto _ : state) benchmark::DoNotOptimize(plainNfib(n));
+  for (auto _ : state) benchmark::DoNotOptimize(bench::plainNfib(n));
 }
 
 void withOffers(benchmark::State& state) {

@@ -29,27 +29,36 @@ for _ in range($1 - 1): a, b = b, a + b + 1
 print(b if $1 > 0 else 1)"; }
 calls40=$(nfib 40)
 
-# median_seconds COMMAND...: the median of $runs hyperfine runs, one warm-up.
+# median_seconds COMMAND [RUNS [WARMUPS]]: the median of hyperfine runs ($runs, one warm-up).
 median_seconds() {
-  hyperfine --style none --warmup 1 --runs "$runs" --export-json "$work/run.json" "$*" >/dev/null
+  hyperfine --style none --warmup "${3:-1}" --runs "${2:-$runs}" --export-json "$work/run.json" \
+    "$1" >/dev/null
   jq '.results[0].median' "$work/run.json"
 }
 
-# peer_seconds PROGRAM P: seconds for nfib(40), or for the largest n whose estimate stays under a
-# minute scaled by the call count; prints "seconds n".
+# seconds COMMAND...: the wall time of one run.
+seconds() {
+  local start end
+  start=$(date +%s%N)
+  "$@" >/dev/null
+  end=$(date +%s%N)
+  python3 -c "print(($end - $start) / 1e9)"
+}
+# peer_seconds PROGRAM P: seconds for nfib(40), median of 3 runs (the peers are slow); when that
+# would take more than a minute, the seconds for the largest n estimated to take 5 at most, scaled
+# by the call counts. Prints "seconds n".
 peer_seconds() {
-  local program=$1 p=$2 n=40
-  local probe
-  probe=$(median_seconds "$program $p 30")
-  local estimate
+  local program=$1 p=$2 n=40 probe estimate seconds
+  probe=$(seconds "$program" "$p" 30)
   estimate=$(python3 -c "print($probe * $calls40 / $(nfib 30))")
-  while python3 -c "import sys; sys.exit(0 if $estimate > 60 else 1)" && ((n > 30)); do
-    n=$((n - 1))
-    estimate=$(python3 -c "print($estimate / 1.618)")
-  done
-  local seconds
-  seconds=$(median_seconds "$program $p $n")
-  python3 -c "print($seconds * $calls40 / $(nfib $n), $n)"
+  if python3 -c "import sys; sys.exit(0 if $estimate > 60 else 1)"; then
+    while python3 -c "import sys; sys.exit(0 if $estimate > 5 else 1)" && ((n > 30)); do
+      n=$((n - 1))
+      estimate=$(python3 -c "print($estimate / 1.618)")
+    done
+  fi
+  seconds=$(median_seconds "$program $p $n" 3 0)
+  python3 -c "print($seconds * $calls40 / $(nfib "$n"), $n)"
 }
 
 declare -A cell
@@ -73,14 +82,6 @@ for peer in "${peers[@]}"; do
   done
 done
 
-# seconds COMMAND...: the wall time of one run.
-seconds() {
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null
-  end=$(date +%s%N)
-  python3 -c "print(($end - $start) / 1e9)"
-}
 # alternate "A" "B": $runs pairs, A then B; prints "medianA medianB".
 alternate() {
   local a=() b=()
@@ -101,7 +102,7 @@ read -r pairCoresB pairOver < <(alternate "$callcount --rt-processors=$cores" \
 ratio() { python3 -c "print(f'{$1 / $2:.2f}')"; }
 fmt() { python3 -c "print(f'{$1:.3f}')"; }
 {
-  echo "# callcount scaling: nfib(40), seconds (hyperfine median of $runs runs)"
+  echo "# callcount scaling: nfib(40), seconds (hyperfine medians: $runs runs, peers 3)"
   echo
   echo "Machine: $cores processors online ($(uname -m)); $(date -u '+%Y-%m-%d %H:%M UTC')."
   echo

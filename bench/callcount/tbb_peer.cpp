@@ -6,13 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/callcount/plain_nfib.h"
 #include "common/decimal_text.h"
 #include "common/integer.h"
 
 namespace {
 
-const common::Integer one = 1;
-const common::Integer two = 2;
+using bench::one;
+using bench::two;
 
 common::Integer nfib(const common::Integer& n) {
   if (n < two) return one;
