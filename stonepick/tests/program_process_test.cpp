@@ -36,6 +36,26 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--rt-processors"},
                       std::vector<std::string>{"--rt-max-heap=1m", "--rt-max-stack=64k"}));
 
+// A lost standard output: the runtime reports a failed write, and a reader that has gone ends
+// the run silently.
+TEST(Program, LostOutput) {
+  using common::testing::StandardOutput;
+  const struct {
+    StandardOutput output;
+    std::string err;
+    int status;
+  } cases[] = {
+      {StandardOutput::full, "stonepick: write error: No space left on device\n", 1},
+      {StandardOutput::closed, "stonepick: write error: Bad file descriptor\n", 1},
+      {StandardOutput::readerGone, "", 0},
+  };
+  for (const auto& c : cases) {
+    const RunResult result = runProgram(program, {.arguments = {program}, .output = c.output});
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_TRUE(result.exitedWith(c.status)) << result.waitStatus;
+  }
+}
+
 TEST(Program, StatsCountTheSearchNodes) {
   const RunResult result = run({"--rt-stats"});
   EXPECT_EQ(result.out, "(2,2)\n");
