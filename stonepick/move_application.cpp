@@ -1,5 +1,7 @@
 #include "stonepick/move_application.h"
 
+#include <cstdint>
+
 #include "common/internal_error.h"
 
 namespace stonepick {
@@ -8,16 +10,20 @@ namespace {
 // The walk of both operations: the nodes of `list` before the one numbered `index` (the first
 // being numbered `counter`) are copied, and that node is replaced by one holding
 // `replacement(node)` in front of the node's very rest. Each step tests for the end first and
-// then the number; the end of the list raises `failure`.
+// then the number; the end of the list raises `failure`. The node at position k is numbered
+// counter + k, so it is the one numbered `index` exactly when k equals index - counter; a
+// difference outside the 64-bit range matches no position of a list in memory.
 template <typename Node, typename Replacement>
 const Node* replaceNumbered(const Node* list, const common::Integer& index,
                             const common::Integer& counter, const common::InternalError& failure,
                             Replacement replacement) {
+  const common::Integer position = index - counter;
+  const std::int64_t target = position.isSmall() ? position.small() : -1;
   const Node* result = nullptr;
   const Node** tail = &result;
-  for (common::Integer number = counter;; number = number + 1, list = list->rest) {
+  for (std::int64_t k = 0;; ++k, list = list->rest) {
     if (list == nullptr) throw failure;
-    if (index == number) {
+    if (k == target) {
       *tail = nodeArena.make<Node>(replacement(*list), list->rest);
       return result;
     }
