@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <new>
 
 #include "common/heap_budget.h"
 #include "common/runtime_failure.h"
@@ -24,7 +23,8 @@ namespace callcount {
 // always one that nobody has started.
 //
 // Invariants: top_ <= bottom_ <= top_ + capacity_; entries live at positions [top_, bottom_),
-// position p in slot p & mask_; positions only grow, so a position names one entry for good.
+// position p in slot p & mask_. top_ only grows, so an entry whose position lies below top_ was
+// handed over, and the owner can tell that from the position alone.
 template <class Item>
 class OfferQueue {
  public:
@@ -46,9 +46,8 @@ class OfferQueue {
   [[nodiscard]] static std::size_t capacityFor(std::size_t capacitySetting) {
     constexpr std::size_t largest = std::numeric_limits<std::size_t>::max() / sizeof(Item*) / 2;
     if (capacitySetting >= largest) common::failOutOfMemory();
-    return std::bit_floor(capacitySetting) * 2;
+    return std::bit_floor(capacitySetting | 1) * 2;  // at least 2, even for a setting of 0
   }
-  [[nodiscard]] std::size_t capacity() const noexcept { return capacity_; }
 
   // Owner: adds `item` as the newest entry and returns its position, or kDropped when the queue
   // is full. Never waits, allocates nothing.

@@ -3,7 +3,8 @@
 # for P = 1, 2, 4, 8 and all cores (callcount also at 4 x cores), with hyperfine medians, then
 # checks callcount's targets with alternating runs. Writes scaling.md and scaling.svg here.
 # Usage: run_scaling.sh [BUILD_DIR] (default build-c, a Release build with the benchmarks).
-# RUNS (default 5) is the number of hyperfine runs per cell and of alternating pairs.
+# RUNS (default 5) is the number of hyperfine runs per cell and of alternating pairs; PEERS
+# (default "tbb openmp") the peers to time, of those built.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -44,11 +45,11 @@ seconds() {
   end=$(date +%s%N)
   python3 -c "print(($end - $start) / 1e9)"
 }
-# peer_seconds PROGRAM P: seconds for nfib(40), median of 3 runs (the peers are slow); when that
-# would take more than a minute, the seconds for the largest n estimated to take 5 at most, scaled
-# by the call counts. Prints "seconds n".
+# peer_seconds PROGRAM P: seconds for nfib(40), the median of 3 runs, or one run when estimated
+# above 20 seconds (the peers are slow); when that would take more than a minute, the seconds for
+# the largest n estimated to take 5 at most, scaled by the call counts. Prints "seconds n runs".
 peer_seconds() {
-  local program=$1 p=$2 n=40 probe estimate seconds
+  local program=$1 p=$2 n=40 probe estimate seconds peerRuns=3
   probe=$(seconds "$program" "$p" 30)
   estimate=$(python3 -c "print($probe * $calls40 / $(nfib 30))")
   if python3 -c "import sys; sys.exit(0 if $estimate > 60 else 1)"; then
@@ -57,8 +58,9 @@ peer_seconds() {
       estimate=$(python3 -c "print($estimate / 1.618)")
     done
   fi
-  seconds=$(median_seconds "$program $p $n" 3 0)
-  python3 -c "print($seconds * $calls40 / $(nfib "$n"), $n)"
+  if python3 -c "import sys; sys.exit(0 if $estimate > 20 else 1)"; then peerRuns=1; fi
+  seconds=$(median_seconds "$program $p $n" "$peerRuns" 0)
+  python3 -c "print($seconds * $calls40 / $(nfib "$n"), $n, $peerRuns)"
 }
 
 declare -A cell
@@ -69,16 +71,19 @@ for p in "${counts[@]}" "$oversubscribed"; do
   cell[callcount,$p]=$(median_seconds "$callcount --rt-processors=$p")
 done
 peers=()
-[[ -x $tbb ]] && peers+=(tbb)
-[[ -x $openmp ]] && peers+=(openmp)
+for peer in ${PEERS-tbb openmp}; do
+  [[ $peer == tbb && -x $tbb ]] && peers+=(tbb)
+  [[ $peer == openmp && -x $openmp ]] && peers+=(openmp)
+done
 for peer in "${peers[@]}"; do
   program=$tbb
   [[ $peer == openmp ]] && program=$openmp
   for p in "${counts[@]}"; do
     echo "$peer P=$p" >&2
-    read -r seconds n < <(peer_seconds "$program" "$p")
+    read -r seconds n peerRuns < <(peer_seconds "$program" "$p")
     cell[$peer,$p]=$seconds
     cell[$peer,$p,n]=$n
+    cell[$peer,$p,runs]=$peerRuns
   done
 done
 
@@ -102,7 +107,7 @@ read -r pairCoresB pairOver < <(alternate "$callcount --rt-processors=$cores" \
 ratio() { python3 -c "print(f'{$1 / $2:.2f}')"; }
 fmt() { python3 -c "print(f'{$1:.3f}')"; }
 {
-  echo "# callcount scaling: nfib(40), seconds (hyperfine medians: $runs runs, peers 3)"
+  echo "# callcount scaling: nfib(40), seconds (hyperfine medians: $runs runs, peers 3 or 1)"
   echo
   echo "Machine: $cores processors online ($(uname -m)); $(date -u '+%Y-%m-%d %H:%M UTC')."
   echo
@@ -128,6 +133,7 @@ fmt() { python3 -c "print(f'{$1:.3f}')"; }
       value=$(fmt "${cell[$peer,$p]}")
       n=${cell[$peer,$p,n]}
       [[ $n != 40 ]] && value+=" (n=$n, scaled)"
+      [[ ${cell[$peer,$p,runs]} == 1 ]] && value+=" (1 run)"
       row+=" $value |"
     done
     echo "$row |"
