@@ -17,10 +17,13 @@ namespace callcount {
 
 // Private deques with steal requests (Acar, Charguéraud and Rainey, "Scheduling parallel programs
 // by work stealing with private deques", PPoPP 2013), chosen over a Chase-Lev deque because its
-// owner pays no store-load fence on push or pop: at one offer per call of nfib that fence alone
-// costs more than the call. Unlike the paper, a request names the taker's own queue, whose answer
-// cell receives the entry, and only the owner ever removes entries, so an entry in the queue is
-// always one that nobody has started.
+// owner pays no store-load fence on push or pop. nfib offers at every other call, and the one
+// fence of a Chase-Lev pop alone added 9% to nfib(30) on one processor (28.8 ms against 26.4;
+// the plain recursion takes 17.1), a third of what offer and demand cost here in all. Steals are
+// rare (about 3000 in nfib(40) on 15 processors), so their round trip through the owner is cheap.
+// Unlike the paper, a request names the taker's own queue, whose answer cell receives the entry,
+// and only the owner ever removes entries, so an entry in the queue is always one that nobody has
+// started.
 //
 // Invariants: top_ <= bottom_ <= top_ + capacity_; entries live at positions [top_, bottom_),
 // position p in slot p & mask_. top_ only grows, so an entry whose position lies below top_ was

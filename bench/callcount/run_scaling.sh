@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Times nfib(40) by the plain-recursion baseline, by callcount and by the peers (oneTBB, OpenMP)
-# for P = 1, 2, 4, 8 and all cores (callcount also at 4 x cores), with hyperfine medians, then
-# checks callcount's targets with alternating runs. Writes scaling.md and scaling.svg here.
+# for P = 1, 2, 4, 8 and all cores (callcount also at 4 x cores), and checks callcount's targets.
+# The machine's speed drifts, so the baseline and callcount are timed in rounds, each round
+# running every one of them once, and each cell is the median over the rounds; the slow peers
+# are timed after them with hyperfine. Writes scaling.md and scaling.svg here.
 # Usage: run_scaling.sh [BUILD_DIR] (default build-c, a Release build with the benchmarks).
-# RUNS (default 5) is the number of hyperfine runs per cell and of alternating pairs; PEERS
+# RUNS (default 7) is the number of rounds; PEERS
 # (default "tbb openmp") the peers to time, of those built.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../../build-c}" && pwd)
-runs=${RUNS:-5}
+runs=${RUNS:-7}
 cores=$(getconf _NPROCESSORS_ONLN)
 callcount=$build/callcount/callcount
 baseline=$build/bench/callcount/callcount_baseline
@@ -63,13 +65,20 @@ peer_seconds() {
   python3 -c "print($seconds * $calls40 / $(nfib "$n"), $n, $peerRuns)"
 }
 
-declare -A cell
-echo "baseline" >&2
-base=$(median_seconds "$baseline")
-for p in "${counts[@]}" "$oversubscribed"; do
-  echo "callcount P=$p" >&2
-  cell[callcount,$p]=$(median_seconds "$callcount --rt-processors=$p")
+# median LIST: the median of a comma-separated list of numbers.
+median() { python3 -c "import statistics as s; print(f'{s.median([$1]):.3f}')"; }
+
+declare -A cell times
+for ((round = 1; round <= runs; round++)); do
+  echo "round $round of $runs" >&2
+  times[base]+="${times[base]:+,}$(seconds "$baseline")"
+  for p in "${counts[@]}" "$oversubscribed"; do
+    times[$p]+="${times[$p]:+,}$(seconds "$callcount" --rt-processors="$p")"
+  done
 done
+base=$(median "${times[base]}")
+for p in "${counts[@]}" "$oversubscribed"; do cell[callcount,$p]=$(median "${times[$p]}"); done
+
 peers=()
 for peer in ${PEERS-tbb openmp}; do
   [[ $peer == tbb && -x $tbb ]] && peers+=(tbb)
@@ -87,27 +96,14 @@ for peer in "${peers[@]}"; do
   done
 done
 
-# alternate "A" "B": $runs pairs, A then B; prints "medianA medianB".
-alternate() {
-  local a=() b=()
-  for ((i = 0; i < runs; i++)); do
-    # shellcheck disable=SC2086 # each command is a program and its arguments
-    a+=("$(seconds $1)")
-    # shellcheck disable=SC2086
-    b+=("$(seconds $2)")
-  done
-  python3 -c "import statistics as s; print(f'{s.median([${a[*]// /,}]):.3f}', f'{s.median([${b[*]// /,}]):.3f}')"
-}
-echo "alternating pairs" >&2
-read -r pairBase pairOne < <(alternate "$baseline" "$callcount --rt-processors=1")
-read -r pairBaseP pairCores < <(alternate "$baseline" "$callcount --rt-processors=$cores")
-read -r pairCoresB pairOver < <(alternate "$callcount --rt-processors=$cores" \
-  "$callcount --rt-processors=$oversubscribed")
-
+peerName() { if [[ $1 == tbb ]]; then echo "oneTBB task_group"; else echo "OpenMP tasks"; fi; }
 ratio() { python3 -c "print(f'{$1 / $2:.2f}')"; }
 fmt() { python3 -c "print(f'{$1:.3f}')"; }
 {
-  echo "# callcount scaling: nfib(40), seconds (hyperfine medians: $runs runs, peers 3 or 1)"
+  echo "# callcount scaling: nfib(40), seconds"
+  echo
+  echo "Baseline and callcount: median of $runs rounds, each round running every one of them once."
+  echo "Peers: hyperfine median of 3 runs (1 where marked)."
   echo
   echo "Machine: $cores processors online ($(uname -m)); $(date -u '+%Y-%m-%d %H:%M UTC')."
   echo
@@ -126,9 +122,7 @@ fmt() { python3 -c "print(f'{$1:.3f}')"; }
   for p in "${counts[@]}" "$oversubscribed"; do row+=" $(fmt "${cell[callcount,$p]}") |"; done
   echo "$row"
   for peer in "${peers[@]}"; do
-    name="oneTBB task_group"
-    [[ $peer == openmp ]] && name="OpenMP tasks"
-    row="| $name |"
+    row="| $(peerName "$peer") |"
     for p in "${counts[@]}"; do
       value=$(fmt "${cell[$peer,$p]}")
       n=${cell[$peer,$p,n]}
@@ -142,13 +136,16 @@ fmt() { python3 -c "print(f'{$1:.3f}')"; }
   echo "Scaled cells were timed at a smaller n and multiplied by nfib(40) / nfib(n), the ratio"
   echo "of the call counts, because nfib(40) would have taken more than a minute."
   echo
-  echo "## Targets (alternating runs, median of $runs pairs)"
+  echo "## Targets (medians of the same $runs rounds)"
   echo
+  one=${cell[callcount,1]}
+  all=${cell[callcount,$cores]}
+  over=${cell[callcount,$oversubscribed]}
   echo "| comparison | medians (s) | ratio | target |"
   echo "|---|---|---:|---|"
-  echo "| callcount P=1 / baseline | $pairOne / $pairBase | $(ratio "$pairOne" "$pairBase") | <= 1.5 |"
-  echo "| callcount P=$cores / (baseline / $cores) | $pairCores / $(python3 -c "print(f'{$pairBaseP / $cores:.3f}')") | $(python3 -c "print(f'{$pairCores * $cores / $pairBaseP:.2f}')") | <= 1.5 |"
-  echo "| callcount P=$oversubscribed / callcount P=$cores | $pairOver / $pairCoresB | $(ratio "$pairOver" "$pairCoresB") | <= 2 |"
+  echo "| callcount P=1 / baseline | $one / $base | $(ratio "$one" "$base") | <= 1.5 |"
+  echo "| callcount P=$cores / (baseline / $cores) | $all / $(python3 -c "print(f'{$base / $cores:.3f}')") | $(python3 -c "print(f'{$all * $cores / $base:.2f}')") | <= 1.5 |"
+  echo "| callcount P=$oversubscribed / callcount P=$cores | $over / $all | $(ratio "$over" "$all") | <= 2 |"
 } >"$here/scaling.md"
 
 # The chart: one line per row, time against processors, both axes logarithmic.
@@ -163,7 +160,7 @@ fmt() { python3 -c "print(f'{$1:.3f}')"; }
   done
 } >"$work/scaling.dat"
 {
-  echo "set terminal svg size 720,480 dynamic background rgb 'white'"
+  echo "set terminal svg size 760,480 dynamic background rgb 'white' noenhanced"
   echo "set output '$here/scaling.svg'"
   echo "set title 'nfib(40): seconds against processors'"
   echo "set xlabel 'processors (P)'"
@@ -172,16 +169,14 @@ fmt() { python3 -c "print(f'{$1:.3f}')"; }
   tics=""
   for p in "${counts[@]}" "$oversubscribed"; do tics+="${tics:+, }\"$p\" $p"; done
   echo "set xtics ($tics)"
-  echo "set key outside right"
+  echo "set key inside right top box opaque"
   echo "set grid"
   plot="plot '$work/scaling.dat' using 1:2 with lines dashtype 2 title 'baseline (1 thread)'"
   plot+=", '' using 1:3 with lines dashtype 3 title 'baseline / P'"
   plot+=", '' using 1:4 with linespoints title 'callcount'"
   column=5
   for peer in "${peers[@]}"; do
-    name="oneTBB task\\\\_group"
-    [[ $peer == openmp ]] && name="OpenMP tasks"
-    plot+=", '' using 1:$column with linespoints title '$name'"
+    plot+=", '' using 1:$column with linespoints title '$(peerName "$peer")'"
     column=$((column + 1))
   done
   echo "$plot"
