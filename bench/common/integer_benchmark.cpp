@@ -20,10 +20,14 @@ void chainOfSums(benchmark::State& state) {
   for (auto _ : state) {
     Number total = 0;
     Number remaining = kSteps;
-    Number step = 3;
-    Number one = 1;
-    benchmark::DoNotOptimize(step);
-    benchmark::DoNotOptimize(one);
+    // The operands come through the barrier as machine integers, so that the optimizer cannot
+    // fold them in, and no operand of any type has its address taken.
+    std::int64_t three = 3;
+    std::int64_t unit = 1;
+    benchmark::DoNotOptimize(three);
+    benchmark::DoNotOptimize(unit);
+    const Number step = three;
+    const Number one = unit;
     for (int i = 0; i < kSteps; ++i) {
       total = total + step;
       remaining = remaining - one;
