@@ -25,13 +25,16 @@ namespace callcount {
 // and only the owner ever removes entries, so an entry in the queue is always one that nobody has
 // started.
 //
-// Invariants: top_ <= bottom_ <= top_ + capacity_; entries live at positions [top_, bottom_),
-// position p in slot p & mask_. top_ only grows, so an entry whose position lies below top_ was
-// handed over, and the owner can tell that from the position alone.
+// Invariants: top_ <= bottom_ <= limit_; entries live at positions [top_, bottom_), position p
+// in slot p & mask_. top_ only grows, so an entry whose position lies below top_ was handed over,
+// and the owner can tell that from the position alone. limit_ is top_ + capacity_ while takers
+// may think the queue holds entries, and top_ (so bottom_ == limit_) once they were told that it
+// holds none: then the next push fails the one test of the fast path, and publishes.
 template <class Item>
 class OfferQueue {
  public:
   static constexpr std::int64_t kDropped = -1;  // the position of an offer to a full queue
+  enum class Pushed { kQueued, kQueuedFirst, kDropped };  // kQueuedFirst: takers were just told
 
   // Capacity: the smallest power of two above `capacitySetting`, allocated once, counted against
   // the heap limit. `shared` is false when no other processor exists: then the owner publishes
@@ -40,8 +43,7 @@ class OfferQueue {
       : capacity_(capacityFor(capacitySetting)),
         mask_(capacity_ - 1),
         slots_(static_cast<Item**>(common::allocateCounted(capacity_ * sizeof(Item*)))),
-        limit_(capacity_),
-        published_(!shared) {}
+        limit_(shared ? 0 : capacity_) {}
   ~OfferQueue() { common::releaseCounted(slots_, capacity_ * sizeof(Item*)); }
   OfferQueue(const OfferQueue&) = delete;
   OfferQueue& operator=(const OfferQueue&) = delete;
@@ -52,13 +54,16 @@ class OfferQueue {
     return std::bit_floor(capacitySetting | 1) * 2;  // at least 2, even for a setting of 0
   }
 
-  // Owner: adds `item` as the newest entry and returns its position, or kDropped when the queue
-  // is full. Never waits, allocates nothing.
-  [[nodiscard]] std::int64_t push(Item* item) noexcept {
+  // Owner: adds `item` as the newest entry and sets `position` to its position, or to kDropped
+  // when the queue is full. kQueuedFirst: takers were told that it holds entries again (after a
+  // request found it empty), so a sleeping processor may want waking. Never waits, allocates
+  // nothing.
+  [[nodiscard]] Pushed push(Item* item, std::int64_t& position) noexcept {
     if (bottom_ == limit_) [[unlikely]]
-      return kDropped;
+      return pushPublishingOrDrop(item, position);
     slots_[bottom_ & mask_] = item;
-    return static_cast<std::int64_t>(bottom_++);
+    position = static_cast<std::int64_t>(bottom_++);
+    return Pushed::kQueued;
   }
 
   // Owner: removes the entry at `position` if it is still queued, and says whether it was. The
@@ -70,22 +75,10 @@ class OfferQueue {
     return true;
   }
 
-  // Owner, after a push: tells takers that entries may be queued, unless they were told already;
-  // true when this changed the hint. The hint goes false only when a taker's request finds the
-  // queue empty, so the owner's own removals never write to the line that takers read.
-  [[nodiscard]] bool publishEntries() noexcept {
-    if (published_) [[likely]]
-      return false;
-    published_ = true;
-    hasEntries_.store(true, std::memory_order_relaxed);
-    return true;
-  }
-
-  // Owner: answers a waiting request, if any; one relaxed load when there is none.
+  // Owner: answers a waiting request, if any; one relaxed load and one test when there is none.
   void answerRequest() noexcept {
-    OfferQueue* const taker = request_.load(std::memory_order_relaxed);
-    if (taker != nullptr && taker != this) [[unlikely]]
-      handOldest();
+    if (request_.load(std::memory_order_relaxed) != nullptr) [[unlikely]]
+      answerUnlessRefusing();
   }
 
   // Owner: answers any waiting request, then refuses new ones (`this` in request_ means refusing),
@@ -138,6 +131,27 @@ class OfferQueue {
   }
 
  private:
+  // Refusing (`this` in request_) is told apart from a request off the common path.
+  [[gnu::noinline]] void answerUnlessRefusing() noexcept {
+    if (request_.load(std::memory_order_relaxed) != this) handOldest();
+  }
+
+  // Owner, when push finds bottom_ at limit_: the queue is full, or takers were told that it is
+  // empty; then tells them that entries may be queued, and pushes. The hint goes false only when
+  // a taker's request finds the queue empty, so the owner's own removals never write to the line
+  // that takers read.
+  [[gnu::noinline]] Pushed pushPublishingOrDrop(Item* item, std::int64_t& position) noexcept {
+    if (limit_ != top_) {
+      position = kDropped;
+      return Pushed::kDropped;
+    }
+    limit_ = top_ + capacity_;
+    hasEntries_.store(true, std::memory_order_relaxed);
+    slots_[bottom_ & mask_] = item;
+    position = static_cast<std::int64_t>(bottom_++);
+    return Pushed::kQueuedFirst;
+  }
+
   // Owner: gives the oldest entry, or null, to the taker whose request waits, and frees the slot.
   void handOldest() noexcept {
     // acquire: pairs with the taker's release, so our answer follows its reset of answered_.
@@ -149,7 +163,7 @@ class OfferQueue {
       ++limit_;
     }
     if (top_ == bottom_) {
-      published_ = false;
+      limit_ = top_;
       hasEntries_.store(false, std::memory_order_relaxed);
     }
     taker->answer_ = given;
@@ -164,8 +178,7 @@ class OfferQueue {
   Item** const slots_;
   std::uint64_t top_ = 0;     // position of the oldest entry
   std::uint64_t bottom_ = 0;  // position the next entry takes
-  std::uint64_t limit_;       // top_ + capacity_: the queue is full when bottom_ reaches it
-  bool published_;            // hasEntries_ is true, as far as the owner knows
+  std::uint64_t limit_;       // push takes its slow path when bottom_ reaches it (see above)
 
   // What takers read and write on the owner's queue.
   alignas(64) std::atomic<OfferQueue*> request_{nullptr};  // the asking taker's queue, or null

@@ -22,13 +22,15 @@ TEST(OfferQueueTest, CapacityIsTheSmallestPowerOfTwoAboveTheSetting) {
 TEST(OfferQueueTest, FullQueueDropsAndOwnerRemovesNewestFirst) {
   Queue queue(1, false);
   int items[3] = {0, 1, 2};
-  const std::int64_t first = queue.push(&items[0]);
-  const std::int64_t second = queue.push(&items[1]);
-  EXPECT_EQ(queue.push(&items[2]), Queue::kDropped);
-  EXPECT_FALSE(queue.removeNewest(Queue::kDropped));
+  std::int64_t first, second, dropped, third;
+  EXPECT_EQ(queue.push(&items[0], first), Queue::Pushed::kQueued);
+  EXPECT_EQ(queue.push(&items[1], second), Queue::Pushed::kQueued);
+  EXPECT_EQ(queue.push(&items[2], dropped), Queue::Pushed::kDropped);
+  EXPECT_EQ(dropped, Queue::kDropped);
+  EXPECT_FALSE(queue.removeNewest(dropped));
   EXPECT_TRUE(queue.removeNewest(second));
-  const std::int64_t third = queue.push(&items[2]);  // room again after a removal
-  EXPECT_NE(third, Queue::kDropped);
+  // room again after a removal
+  EXPECT_EQ(queue.push(&items[2], third), Queue::Pushed::kQueued);
   EXPECT_TRUE(queue.removeNewest(third));
   EXPECT_TRUE(queue.removeNewest(first));
 }
@@ -49,19 +51,21 @@ int* takeFromAnotherThread(Queue& owner) {
 
 TEST(OfferQueueTest, OldestEntryGoesToTheTakerAndLeavesTheOwnersQueue) {
   Queue owner(4, true);
-  int items[2] = {0, 1};
-  const std::int64_t oldest = owner.push(&items[0]);
-  const std::int64_t newest = owner.push(&items[1]);
-  EXPECT_FALSE(owner.mayHoldEntries());  // nothing shown to takers before publishing
-  EXPECT_TRUE(owner.publishEntries());
-  EXPECT_FALSE(owner.publishEntries());  // shown already
+  int items[3] = {0, 1, 2};
+  std::int64_t oldest, newest, again;
+  EXPECT_FALSE(owner.mayHoldEntries());  // nothing shown to takers before the first push
+  EXPECT_EQ(owner.push(&items[0], oldest), Queue::Pushed::kQueuedFirst);
+  EXPECT_TRUE(owner.mayHoldEntries());
+  EXPECT_EQ(owner.push(&items[1], newest), Queue::Pushed::kQueued);  // shown already
   EXPECT_EQ(takeFromAnotherThread(owner), &items[0]);
   EXPECT_TRUE(owner.removeNewest(newest));
   EXPECT_FALSE(owner.removeNewest(oldest));  // handed over, so not the owner's to compute
   EXPECT_TRUE(owner.mayHoldEntries());       // the owner's removal leaves the hint alone
   EXPECT_EQ(takeFromAnotherThread(owner), nullptr);
   EXPECT_FALSE(owner.mayHoldEntries());  // a request that found nothing cleared it
-  EXPECT_TRUE(owner.publishEntries());
+  EXPECT_EQ(owner.push(&items[2], again), Queue::Pushed::kQueuedFirst);
+  EXPECT_TRUE(owner.mayHoldEntries());
+  EXPECT_TRUE(owner.removeNewest(again));
 }
 
 #ifdef PROJECT_THREAD_SANITIZER
@@ -102,9 +106,8 @@ TEST(OfferQueueTest, EveryItemEndsExactlyOnceWithConcurrentTakers) {
     random = random * 1103515245 + 12345;
     const unsigned depth = (random >> 16) % 20;  // up to 20 open offers: more than fit
     while (open.size() < depth && next < kItems) {
-      const std::int64_t position = owner.push(&items[next]);
-      if (position == Queue::kDropped) ++endings[next];
-      (void)owner.publishEntries();
+      std::int64_t position;
+      if (owner.push(&items[next], position) == Queue::Pushed::kDropped) ++endings[next];
       open.push_back({next++, position});
       owner.answerRequest();
     }

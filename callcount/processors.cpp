@@ -36,9 +36,9 @@ ProcessorCounts sum(ProcessorCounts a, const ProcessorCounts& b) {
 }  // namespace
 
 Processor::Processor(Processors& all, const common::StartupSettings& settings)
-    : all_(all),
-      maxStackBytes_(settings.maxStackBytes),
-      queue_(settings.offerQueueCapacity, settings.processorCount > 1) {}
+    : queue_(settings.offerQueueCapacity, settings.processorCount > 1),
+      all_(all),
+      maxStackBytes_(settings.maxStackBytes) {}
 
 ProcessorCounts Processor::counts() const noexcept {
   return {offersMade_.load(std::memory_order_relaxed),

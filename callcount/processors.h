@@ -62,9 +62,10 @@ class Processor {
     counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   }
 
+  // First, so that the queue's address is the processor's: offer needs one register for both.
+  Queue queue_;
   Processors& all_;
   const std::size_t maxStackBytes_;
-  Queue queue_;
   std::atomic<std::uint64_t> offersMade_{0};
   std::atomic<std::uint64_t> offersDropped_{0};
   std::atomic<std::uint64_t> offersTaken_{0};
@@ -121,13 +122,16 @@ inline void offer(PendingComputation& computation) noexcept {
 
 inline void Processor::offer(PendingComputation& computation) noexcept {
   count(offersMade_);
-  computation.position_ = queue_.push(&computation);
-  if (computation.position_ == Queue::kDropped) [[unlikely]]
-    count(offersDropped_);
-  // Sleepers only wait while no queue shows entries, so only a queue that starts to show them
-  // needs to look for one to wake.
-  if (queue_.publishEntries()) [[unlikely]]
-    all_.wakeSleeperIfAny();
+  const Queue::Pushed pushed = queue_.push(&computation, computation.position_);
+  if (pushed != Queue::Pushed::kQueued) [[unlikely]] {
+    // Sleepers only wait while no queue shows entries, so only a queue that starts to show them
+    // needs to look for one to wake.
+    if (pushed == Queue::Pushed::kDropped) {
+      count(offersDropped_);
+    } else {
+      all_.wakeSleeperIfAny();
+    }
+  }
   queue_.answerRequest();
 }
 
