@@ -24,10 +24,12 @@ common::Integer PendingComputation::compute() const {
   // its queue entry when it is still queued, and otherwise returns only after the taker that was
   // handed the entry has stored the value, its last touch of leftBranch. Entries are removed by
   // their own processor alone, so no other queue or taker holds a reference to it.
+  // The calling thread's processor stays the same for the whole call: read it once.
+  Processor& processor = *currentProcessor;
   PendingComputation leftBranch(n);
-  offer(leftBranch);
+  processor.offer(leftBranch);
   const common::Integer rightBranch = nfib(n - two);
-  return rightBranch + demand(leftBranch) + one;
+  return rightBranch + processor.demand(leftBranch) + one;
 }
 
 }  // namespace callcount

@@ -1,7 +1,7 @@
-// The processors of callcount and the two operations by which computations reach them: `offer`
-// queues a PendingComputation on the calling thread's processor, `demand` gives its value. The
-// thread that builds the Processors is processor 0; each other processor has a worker thread that
-// takes up offers whenever it has nothing else to run.
+// The processors of callcount and the two operations by which computations reach them, called
+// on the calling thread's processor (currentProcessor): `offer` queues a PendingComputation on
+// it, `demand` gives its value. The thread that builds the Processors is processor 0; each other
+// processor has a worker thread that takes up offers whenever it has nothing else to run.
 #pragma once
 
 #include <atomic>
@@ -112,13 +112,6 @@ class Processors {
 
 // The processor of the calling thread; set for processor 0 by Processors and for each worker.
 inline thread_local Processor* currentProcessor = nullptr;
-
-inline void offer(PendingComputation& computation) noexcept {
-  currentProcessor->offer(computation);
-}
-[[nodiscard]] inline common::Integer demand(PendingComputation& computation) {
-  return currentProcessor->demand(computation);
-}
 
 inline void Processor::offer(PendingComputation& computation) noexcept {
   count(offersMade_);
