@@ -41,11 +41,9 @@ Processor::Processor(Processors& all, const common::StartupSettings& settings)
       maxStackBytes_(settings.maxStackBytes) {}
 
 ProcessorCounts Processor::counts() const noexcept {
-  return {offersMade_.load(std::memory_order_relaxed),
-          offersDropped_.load(std::memory_order_relaxed),
+  return {offersMade_, offersDropped_.load(std::memory_order_relaxed),
           offersTaken_.load(std::memory_order_relaxed),
-          offersMade_.load(std::memory_order_relaxed) -
-              offersHandedOver_.load(std::memory_order_relaxed)};
+          offersMade_ - offersHandedOver_.load(std::memory_order_relaxed)};
 }
 
 common::Integer Processor::demandElsewhere(PendingComputation& computation) {

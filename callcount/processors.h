@@ -41,6 +41,7 @@ class Processor {
   // dropped, otherwise waited for while this processor runs other offers.
   [[nodiscard]] common::Integer demand(PendingComputation& computation);
 
+  // Exact once the computations that this processor ran have been demanded (nfib has returned).
   [[nodiscard]] ProcessorCounts counts() const noexcept;
 
  private:
@@ -66,7 +67,10 @@ class Processor {
   Queue queue_;
   Processors& all_;
   const std::size_t maxStackBytes_;
-  std::atomic<std::uint64_t> offersMade_{0};
+  // Plain, as it is counted on the offer path: an atomic's load and store cost two instructions
+  // more per offer. Each offer comes before the demand of its computation, whose value reaches the
+  // demander through an acquire, so once nfib has returned every count is visible to its caller.
+  std::uint64_t offersMade_ = 0;
   std::atomic<std::uint64_t> offersDropped_{0};
   std::atomic<std::uint64_t> offersTaken_{0};
   // Found handed over when demanded; the rest of the offers are computed by their demander.
@@ -114,7 +118,7 @@ class Processors {
 inline thread_local Processor* currentProcessor = nullptr;
 
 inline void Processor::offer(PendingComputation& computation) noexcept {
-  count(offersMade_);
+  ++offersMade_;
   const Queue::Pushed pushed = queue_.push(&computation, computation.position_);
   if (pushed != Queue::Pushed::kQueued) [[unlikely]] {
     // Sleepers only wait while no queue shows entries, so only a queue that starts to show them
