@@ -28,14 +28,21 @@ RowArray rowsOf(Board board) {
   return {rows, count};
 }
 
+// Builds at `storage` the cell node holding a copy of `cell` in front of `rest`. A small cell
+// is copied as its machine value, so only a big one takes the arena's record of heap storage.
+inline Row prependCell(CellNode* storage, const Cell& cell, Row rest) {
+  if (cell.isSmall()) [[likely]]
+    return new (storage) CellNode{Cell(cell.small()), rest};
+  return nodeArena.construct<CellNode>(storage, cell, rest);
+}
+
 // Partial columns held in place: puts cell j of `row` in front of columns[j] for every j below
 // both `count` and the length of `row`, and returns how many columns that is.
 inline std::size_t prependInPlace(Row row, Row* columns, std::size_t count) {
-  void* const cells = nodeArena.allocateFor<CellNode>(count);
+  CellNode* const cells = static_cast<CellNode*>(nodeArena.allocateFor<CellNode>(count));
   std::size_t j = 0;
   for (; j < count && row != nullptr; ++j, row = row->rest) {
-    columns[j] =
-        nodeArena.construct<CellNode>(static_cast<CellNode*>(cells) + j, row->cell, columns[j]);
+    columns[j] = prependCell(cells + j, row->cell, columns[j]);
   }
   return j;
 }
@@ -70,16 +77,28 @@ Board prependToColumns(Row row, Board columns) {
   return sequenceOf(partial.rows, prependInPlace(row, partial.rows, partial.count));
 }
 
-// The loop form: the partial columns are held in place while the rows are taken from the last
-// to the first; the result's sequence of columns is built once, at the end.
+// The loop form, with the storage of every cell reserved at once: the cell of row i in column
+// j is cells[j * n + i] for n rows, so each partial column's front node lies just before the
+// node in front of which it is put, and a column of the result is contiguous, row 0's cell
+// first. The result's sequence of columns is built once, at the end.
 Board flipBoard(Board board) {
   if (board == nullptr) return emptyColumns;
   const RowArray rows = rowsOf(board);
-  Row columns[kBoardWidth] = {};  // the nine empty columns of emptyColumns
-  std::size_t columnCount = kBoardWidth;
-  for (std::size_t i = rows.count; i-- > 0;) {
-    columnCount = prependInPlace(rows.rows[i], columns, columnCount);
+  const std::size_t n = rows.count;
+  CellNode* const cells = static_cast<CellNode*>(nodeArena.allocateFor<CellNode>(n * kBoardWidth));
+  std::size_t columnCount = kBoardWidth;  // the nine empty columns of emptyColumns
+  for (std::size_t i = n; i-- > 0;) {
+    const bool bottom = i + 1 == n;  // the partial columns are still empty
+    Row row = rows.rows[i];
+    CellNode* cell = cells + i;
+    std::size_t j = 0;
+    for (; j < columnCount && row != nullptr; ++j, row = row->rest, cell += n) {
+      prependCell(cell, row->cell, bottom ? nullptr : cell + 1);
+    }
+    columnCount = j;
   }
+  Row columns[kBoardWidth];
+  for (std::size_t j = 0; j < columnCount; ++j) columns[j] = cells + j * n;
   return sequenceOf(columns, columnCount);
 }
 
