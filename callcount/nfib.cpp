@@ -10,10 +10,18 @@ namespace {
 const common::Integer one = 1;
 const common::Integer two = 2;
 
+// nfib(m), with the test of its first step made before the call: half of all calls have an
+// argument below 2, and these then cost no call (the compiler does the same for the plain
+// recursion).
+[[gnu::always_inline]] inline common::Integer nfibOf(const common::Integer& m) {
+  if (m < two) return one;
+  return nfib(m);
+}
+
 }  // namespace
 
 common::Integer PendingComputation::compute() const {
-  return nfib(*n_ - one);
+  return nfibOf(*n_ - one);
 }
 
 // flatten: inlines offer, demand and the computation of leftBranch, which calls nfib again.
@@ -28,7 +36,7 @@ common::Integer PendingComputation::compute() const {
   Processor& processor = *currentProcessor;
   PendingComputation leftBranch(n);
   processor.offer(leftBranch);
-  const common::Integer rightBranch = nfib(n - two);
+  const common::Integer rightBranch = nfibOf(n - two);
   return rightBranch + processor.demand(leftBranch) + one;
 }
 
