@@ -10,24 +10,20 @@ namespace {
 const common::Integer one = 1;
 const common::Integer two = 2;
 
-// nfib(m), with the test of its first step made before the call: half of all calls have an
+common::Integer nfibFromTwo(const common::Integer& n);
+
+// nfib(m), with the test of its first step made before any call: half of all calls have an
 // argument below 2, and these then cost no call (the compiler does the same for the plain
-// recursion).
+// recursion); the others go on past the test, which is not made again.
 [[gnu::always_inline]] inline common::Integer nfibOf(const common::Integer& m) {
   if (m < two) return one;
-  return nfib(m);
+  return nfibFromTwo(m);
 }
 
-}  // namespace
-
-common::Integer PendingComputation::compute() const {
-  return nfibOf(*n_ - one);
-}
-
-// flatten: inlines offer, demand and the computation of leftBranch, which calls nfib again.
-[[gnu::flatten]] common::Integer nfib(const common::Integer& n) {
+// nfib(n) for n >= 2. flatten: inlines offer, demand and the computation of leftBranch, which
+// calls nfibFromTwo again.
+[[gnu::flatten]] common::Integer nfibFromTwo(const common::Integer& n) {
   common::checkStack();
-  if (n < two) return one;
   // leftBranch lives in this frame. Nothing can reach it once this call returns: demand removes
   // its queue entry when it is still queued, and otherwise returns only after the taker that was
   // handed the entry has stored the value, its last touch of leftBranch. Entries are removed by
@@ -38,6 +34,16 @@ common::Integer PendingComputation::compute() const {
   processor.offer(leftBranch);
   const common::Integer rightBranch = nfibOf(n - two);
   return rightBranch + processor.demand(leftBranch) + one;
+}
+
+}  // namespace
+
+common::Integer PendingComputation::compute() const {
+  return nfibOf(*n_ - one);
+}
+
+common::Integer nfib(const common::Integer& n) {
+  return nfibOf(n);
 }
 
 }  // namespace callcount
