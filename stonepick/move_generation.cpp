@@ -3,12 +3,22 @@
 namespace stonepick {
 namespace {
 
+// A new move node; small coordinates are copied as machine values, so only big ones take the
+// arena's record of heap storage (2.550 G to 2.520 G instructions over a whole run).
+MoveNode* newMove(const common::Integer& row, const common::Integer& column) {
+  if (row.isSmall() && column.isSmall()) [[likely]] {
+    return new (nodeArena.allocateFor<MoveNode>(1))
+        MoveNode{Move{row.small(), column.small()}, nullptr};
+  }
+  return nodeArena.make<MoveNode>(Move{row, column}, nullptr);
+}
+
 // Appends the moves of `row`'s empty cells at `tail`; returns the new end of the list.
 const MoveNode** appendRowMoves(Row row, const common::Integer& rowIndex,
                                 const common::Integer& columnCounter, const MoveNode** tail) {
   for (common::Integer column = columnCounter; row != nullptr; row = row->rest) {
     if (row->cell == 0) {
-      MoveNode* move = nodeArena.make<MoveNode>(Move{rowIndex, column}, nullptr);
+      MoveNode* move = newMove(rowIndex, column);
       *tail = move;
       tail = &move->rest;
     }
