@@ -1,28 +1,33 @@
 #include "stonepick/move_generation.h"
 
+#include <cstdint>
+
 namespace stonepick {
 namespace {
 
-// A new move node; small coordinates are copied as machine values, so only big ones take the
-// arena's record of heap storage (2.550 G to 2.520 G instructions over a whole run).
-MoveNode* newMove(const common::Integer& row, const common::Integer& column) {
-  if (row.isSmall() && column.isSmall()) [[likely]] {
-    return new (nodeArena.allocateFor<MoveNode>(1))
-        MoveNode{Move{row.small(), column.small()}, nullptr};
+// The new move node (`row`, `counter` + `offset`). The column is counted as a machine offset
+// from the row's first number, which no row in memory overflows; small coordinates are stored
+// as machine values, so only big ones take the Integer sum and the arena's record of heap
+// storage (2.550 G to 2.520 G instructions over a whole run; the offset, 2.251 G to 2.234 G).
+MoveNode* newMove(const common::Integer& row, const common::Integer& counter, std::int64_t offset) {
+  std::int64_t column;
+  if (row.isSmall() && counter.isSmall() &&
+      !__builtin_add_overflow(counter.small(), offset, &column)) [[likely]] {
+    return new (nodeArena.allocateFor<MoveNode>(1)) MoveNode{Move{row.small(), column}, nullptr};
   }
-  return nodeArena.make<MoveNode>(Move{row, column}, nullptr);
+  return nodeArena.make<MoveNode>(Move{row, counter + offset}, nullptr);
 }
 
-// Appends the moves of `row`'s empty cells at `tail`; returns the new end of the list.
+// Appends the moves of `row`'s empty cells at `tail`, the first cell being numbered
+// `columnCounter`; returns the new end of the list.
 const MoveNode** appendRowMoves(Row row, const common::Integer& rowIndex,
                                 const common::Integer& columnCounter, const MoveNode** tail) {
-  for (common::Integer column = columnCounter; row != nullptr; row = row->rest) {
+  for (std::int64_t offset = 0; row != nullptr; row = row->rest, ++offset) {
     if (row->cell == 0) {
-      MoveNode* move = newMove(rowIndex, column);
+      MoveNode* move = newMove(rowIndex, columnCounter, offset);
       *tail = move;
       tail = &move->rest;
     }
-    column = column + 1;
   }
   return tail;
 }

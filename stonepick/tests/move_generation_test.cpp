@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "stonepick/starting_board.h"
 #include "stonepick/tests/board_builder.h"
 #include "stonepick/tests/integer_printer.h"
@@ -102,6 +104,11 @@ TEST_F(MoveGenerationRows, RowHelperNumbersFromItsCounters) {
       {{0, 5, 0}, 4, 7, {{4, 7}, {4, 9}}},
       {{1, 0}, -3, -1, {{-3, 0}}},
       {{0, 0}, 0, big, {{0, big}, {0, big + 1}}},
+      // The column numbers leave the 64-bit range within the row.
+      {{0, 0, 0},
+       7,
+       INT64_MAX - 1,
+       {{7, INT64_MAX - 1}, {7, INT64_MAX}, {7, common::Integer(INT64_MAX) + 1}}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(movesOf(getAllMovesRowHelper(rowOf(c.row), c.rowIndex, c.columnCounter)), c.moves);
