@@ -3,7 +3,6 @@
 #include "callcount/nfib.h"
 #include "callcount/processors.h"
 #include "common/decimal_text.h"
-#include "common/runtime_failure.h"
 #include "common/write_line.h"
 
 namespace callcount {
@@ -13,7 +12,7 @@ namespace {
 const Processors* programProcessors = nullptr;
 
 void appendCounts(std::string& report, const std::string& subject, const ProcessorCounts& counts) {
-  report += common::programName() + ": " + subject + ": " + std::to_string(counts.offersMade) +
+  report += subject + ": " + std::to_string(counts.offersMade) +
             " offers made, " + std::to_string(counts.offersDropped) + " dropped, " +
             std::to_string(counts.offersTaken) + " taken from other processors, " +
             std::to_string(counts.computedByDemander) + " computed by the demanding thread\n";

@@ -57,13 +57,10 @@ void reportStats(const Program& program, double startSeconds) {
   if (program.appendStats == nullptr) return;
   std::string lines;
   program.appendStats(lines);
-  const std::string prefix = programName() + ": ";
   for (std::string_view rest = lines; !rest.empty();) {
     const std::size_t end = std::min(rest.find('\n'), rest.size());
-    std::string_view line = rest.substr(0, end);
+    reportLine({rest.substr(0, end)});
     rest.remove_prefix(std::min(end + 1, rest.size()));
-    if (line.starts_with(prefix)) line.remove_prefix(prefix.size());
-    reportLine({line});
   }
 }
 

@@ -14,7 +14,7 @@ struct Program {
   // Starts the processors beside the calling thread (callcount); may be null.
   void (*startProcessors)(const StartupSettings& settings) = nullptr;
   // Adds the program's own lines, each ended by a line feed, to the --rt-stats report; may be
-  // null. The runtime begins each line with the program name and ": " unless it already does.
+  // null. The runtime begins each line with the program name and ": ".
   void (*appendStats)(std::string& report) = nullptr;
 };
 

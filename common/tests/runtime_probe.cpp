@@ -13,7 +13,6 @@
 #include "common/heap_budget.h"
 #include "common/internal_error.h"
 #include "common/process_entry.h"
-#include "common/runtime_failure.h"
 #include "common/stack_limit.h"
 #include "common/write_line.h"
 
@@ -47,7 +46,7 @@ void probeMain() {
 }
 
 void probeStats(std::string& report) {
-  report += common::programName() + ": probe stats, named\nprobe stats, unnamed\n";
+  report += "probe stats, first line\nprobe stats, second line\n";
 }
 
 }  // namespace

@@ -197,8 +197,8 @@ TEST(Runtime, StatsReportOnStandardErrorAtExit) {
   EXPECT_TRUE(lines[0].starts_with("runtime_probe: wall time ")) << lines[0];
   EXPECT_TRUE(lines[1].starts_with("runtime_probe: cpu time ")) << lines[1];
   EXPECT_EQ(lines[2], "runtime_probe: peak heap " + std::to_string(10000 * 1024) + " bytes");
-  EXPECT_EQ(lines[3], "runtime_probe: probe stats, named");
-  EXPECT_EQ(lines[4], "runtime_probe: probe stats, unnamed");
+  EXPECT_EQ(lines[3], "runtime_probe: probe stats, first line");
+  EXPECT_EQ(lines[4], "runtime_probe: probe stats, second line");
 }
 
 }  // namespace
