@@ -12,8 +12,8 @@ namespace {
 const Processors* programProcessors = nullptr;
 
 void appendCounts(std::string& report, const std::string& subject, const ProcessorCounts& counts) {
-  report += subject + ": " + std::to_string(counts.offersMade) +
-            " offers made, " + std::to_string(counts.offersDropped) + " dropped, " +
+  report += subject + ": " + std::to_string(counts.offersMade) + " offers made, " +
+            std::to_string(counts.offersDropped) + " dropped, " +
             std::to_string(counts.offersTaken) + " taken from other processors, " +
             std::to_string(counts.computedByDemander) + " computed by the demanding thread\n";
 }
