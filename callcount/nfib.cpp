@@ -28,18 +28,16 @@ common::Integer nfibFromTwo(const common::Integer& n);
   // its queue entry when it is still queued, and otherwise returns only after the taker that was
   // handed the entry has stored the value, its last touch of leftBranch. Entries are removed by
   // their own processor alone, so no other queue or taker holds a reference to it.
-  // The calling thread's processor stays the same for the whole call: read it once.
-  Processor& processor = *currentProcessor;
   PendingComputation leftBranch(n);
-  processor.offer(leftBranch);
+  offer(leftBranch);
   const common::Integer rightBranch = nfibOf(n - two);
-  return rightBranch + processor.demand(leftBranch) + one;
+  return rightBranch + demand(leftBranch) + one;
 }
 
 }  // namespace
 
-common::Integer PendingComputation::compute() const {
-  return nfibOf(*n_ - one);
+common::Integer PendingComputation::compute(const common::Integer& n) {
+  return nfibOf(n - one);
 }
 
 common::Integer nfib(const common::Integer& n) {

@@ -1,14 +1,16 @@
 // OfferQueue: one processor's bounded queue of offered computations. Its owner adds entries at
 // the newest end and removes its own newest one without any synchronisation; other processors
 // take the oldest entry only by asking the owner for it, and the owner hands it over the next
-// time it looks at its requests (at every offer, and while it waits or idles).
+// time it looks at its requests (at its next offer, and while it waits or idles).
 #pragma once
 
 #include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <thread>
 
 #include "common/heap_budget.h"
 #include "common/runtime_failure.h"
@@ -19,21 +21,27 @@ namespace callcount {
 // by work stealing with private deques", PPoPP 2013), chosen over a Chase-Lev deque because its
 // owner pays no store-load fence on push or pop. nfib offers at every other call, and the one
 // fence of a Chase-Lev pop alone added 9% to nfib(30) on one processor (28.8 ms against 26.4;
-// the plain recursion takes 17.1), a third of what offer and demand cost here in all. Steals are
+// the plain recursion takes 17.1), a third of what offer and demand cost then in all. Steals are
 // rare (about 3000 in nfib(40) on 15 processors), so their round trip through the owner is cheap.
-// Unlike the paper, a request names the taker's own queue, whose answer cell receives the entry,
-// and only the owner ever removes entries, so an entry in the queue is always one that nobody has
-// started.
+// Unlike the paper:
+// - a request names the taker's own queue, whose answer cell receives the entry;
+// - only the owner removes entries, so an entry in the queue is one that nobody has started, and
+//   the owner, when it hands an entry over, marks the item itself (Item::markHandedOver): an item
+//   tells its owner whether its entry is still queued, and entries carry no positions;
+// - the owner does not poll for requests: a taker also clears the owner's limit, so that the
+//   owner's next push fails the one test of its fast path and answers.
 //
-// Invariants: top_ <= bottom_ <= limit_; entries live at positions [top_, bottom_), position p
-// in slot p & mask_. top_ only grows, so an entry whose position lies below top_ was handed over,
-// and the owner can tell that from the position alone. limit_ is top_ + capacity_ while takers
-// may think the queue holds entries, and top_ (so bottom_ == limit_) once they were told that it
-// holds none: then the next push fails the one test of the fast path, and publishes.
+// The owner's end (bottom, limit, top, the slots) lives in the owning thread's thread-local
+// storage, so that push and removeNewest address it without a register: 2 instructions less per
+// offer, and no callee-saved register for the processor. A thread owns one queue at a time.
+//
+// Invariants (owner's end): begin <= top <= bottom <= end; the entries are [top, bottom), oldest
+// at top. limit is end while takers may think the queue holds entries and nobody asks, and null
+// once they were told that it holds none or a taker asks: then the next push takes its slow path.
+// Item must provide markHandedOver(), which the owner calls on the entry it hands to a taker.
 template <class Item>
 class OfferQueue {
  public:
-  static constexpr std::int64_t kDropped = -1;  // the position of an offer to a full queue
   enum class Pushed { kQueued, kQueuedFirst, kDropped };  // kQueuedFirst: takers were just told
 
   // Capacity: the smallest power of two above `capacitySetting`, allocated once, counted against
@@ -41,9 +49,8 @@ class OfferQueue {
   // nothing and, since nobody asks it, never answers.
   OfferQueue(std::size_t capacitySetting, bool shared)
       : capacity_(capacityFor(capacitySetting)),
-        mask_(capacity_ - 1),
         slots_(static_cast<Item**>(common::allocateCounted(capacity_ * sizeof(Item*)))),
-        limit_(shared ? 0 : capacity_) {}
+        shared_(shared) {}
   ~OfferQueue() { common::releaseCounted(slots_, capacity_ * sizeof(Item*)); }
   OfferQueue(const OfferQueue&) = delete;
   OfferQueue& operator=(const OfferQueue&) = delete;
@@ -54,26 +61,38 @@ class OfferQueue {
     return std::bit_floor(capacitySetting | 1) * 2;  // at least 2, even for a setting of 0
   }
 
-  // Owner: adds `item` as the newest entry and sets `position` to its position, or to kDropped
-  // when the queue is full. kQueuedFirst: takers were told that it holds entries again (after a
+  // Makes the calling thread this queue's owner, with an empty queue; before any other use.
+  void bindOwner() noexcept {
+    OwnerEnd& owner = owner_;
+    owner.queue = this;
+    owner.begin = owner.top = owner.bottom = slots_;
+    owner.end = slots_ + capacity_;
+    owner.shownEmpty = shared_;
+    owner.limit.store(shared_ ? nullptr : owner.end, std::memory_order_relaxed);
+    ownerLimit_ = &owner.limit;  // published to takers by the release of hasEntries_
+  }
+
+  // Owner: adds `item` as the newest entry of the calling thread's queue, or drops it when the
+  // queue holds its capacity. kQueuedFirst: takers were told that it holds entries again (after a
   // request found it empty), so a sleeping processor may want waking. Never waits, allocates
   // nothing.
-  [[nodiscard]] Pushed push(Item* item, std::int64_t& position) noexcept {
-    if (bottom_ == limit_) [[unlikely]]
-      return pushPublishingOrDrop(item, position);
-    slots_[bottom_ & mask_] = item;
-    position = static_cast<std::int64_t>(bottom_++);
+  [[nodiscard]] static Pushed push(Item* item) noexcept {
+    OwnerEnd& owner = owner_;
+    Item** const bottom = owner.bottom;
+    Item** const limit = owner.limit.load(std::memory_order_relaxed);
+    if (std::greater_equal<Item**>()(bottom, limit)) [[unlikely]] {
+      // Full, and nobody asks: dropped here, at about the cost of a queued entry.
+      if (limit == owner.end && owner.top == owner.begin) return Pushed::kDropped;
+      return owner.queue->pushSlow(item);
+    }
+    *bottom = item;
+    owner.bottom = bottom + 1;
     return Pushed::kQueued;
   }
 
-  // Owner: removes the entry at `position` if it is still queued, and says whether it was. The
-  // owner removes its entries newest first, so a queued entry at `position` is the newest; one
-  // no longer queued was handed to a taker (or never queued: kDropped).
-  [[nodiscard]] bool removeNewest(std::int64_t position) noexcept {
-    if (position < static_cast<std::int64_t>(top_)) return false;
-    bottom_ = static_cast<std::uint64_t>(position);
-    return true;
-  }
+  // Owner: removes the newest entry, which must belong to an item that is still queued. The owner
+  // removes its entries newest first, and hands the oldest over, so that entry is the newest.
+  static void removeNewest() noexcept { --owner_.bottom; }
 
   // Owner: answers a waiting request, if any; one relaxed load and one test when there is none.
   void answerRequest() noexcept {
@@ -82,22 +101,26 @@ class OfferQueue {
   }
 
   // Owner: answers any waiting request, then refuses new ones (`this` in request_ means refusing),
-  // so that no taker waits on an owner that sleeps or has stopped.
+  // so that no taker waits on an owner that sleeps or has stopped. An empty queue is also shown
+  // empty, so that no processor keeps looking at a queue whose owner will not answer.
   void refuseRequests() noexcept {
     for (;;) {
       OfferQueue* expected = nullptr;
       // acquire: pairs with a taker's release in takeOldest when the exchange fails on a request.
-      if (request_.compare_exchange_weak(expected, this, std::memory_order_acquire)) return;
-      if (expected == this) return;
+      if (request_.compare_exchange_weak(expected, this, std::memory_order_acquire)) break;
+      if (expected == this) break;
       if (expected != nullptr) handOldest();
     }
+    OwnerEnd& owner = owner_;
+    if (shared_ && owner.top == owner.bottom && !owner.shownEmpty) showEmpty(owner);
   }
   // Owner: takes requests again after refuseRequests.
   void acceptRequests() noexcept { request_.store(nullptr, std::memory_order_relaxed); }
 
   // A hint for takers, possibly stale: false when the owner holds no entry for sure.
   [[nodiscard]] bool mayHoldEntries() const noexcept {
-    return hasEntries_.load(std::memory_order_relaxed);
+    // acquire: pairs with the release in pushSlow, which follows bindOwner's ownerLimit_.
+    return hasEntries_.load(std::memory_order_acquire);
   }
 
   // Taker (not the owner of `victim`): asks `victim` for its oldest entry and waits for the
@@ -114,10 +137,17 @@ class OfferQueue {
                                                  std::memory_order_relaxed)) {
       return nullptr;
     }
+    // release: pairs with the owner's acquire in pushSlow, which then sees this request.
+    victim.ownerLimit_->store(nullptr, std::memory_order_release);
     // acquire: pairs with the owner's release in handOldest, publishing the entry's contents.
-    while (!mine.answered_.load(std::memory_order_acquire)) {
+    // An owner that the system has stopped cannot answer: after a while, give the core away.
+    for (unsigned round = 0; !mine.answered_.load(std::memory_order_acquire); ++round) {
       mine.answerRequest();
-      relaxCpu();
+      if (round < kSpinsBeforeYield) {
+        relaxCpu();
+      } else {
+        std::this_thread::yield();
+      }
     }
     return mine.answer_;
   }
@@ -131,54 +161,96 @@ class OfferQueue {
   }
 
  private:
+  static constexpr unsigned kSpinsBeforeYield = 256;
+
+  struct OwnerEnd {
+    OfferQueue* queue = nullptr;  // the queue whose end this is
+    Item** begin = nullptr;
+    Item** end = nullptr;
+    Item** top = nullptr;     // the oldest entry
+    Item** bottom = nullptr;  // where the next entry goes
+    // Where push takes its slow path: end, or null (see the invariants). Written by the owner and,
+    // with null only, by a taker that asks.
+    std::atomic<Item**> limit{nullptr};
+    bool shownEmpty = false;  // takers were told that the queue holds nothing
+  };
+  static inline constinit thread_local OwnerEnd owner_{};
+
   // Refusing (`this` in request_) is told apart from a request off the common path.
   [[gnu::noinline]] void answerUnlessRefusing() noexcept {
     if (request_.load(std::memory_order_relaxed) != this) handOldest();
   }
 
-  // Owner, when push finds bottom_ at limit_: the queue is full, or takers were told that it is
-  // empty; then tells them that entries may be queued, and pushes. The hint goes false only when
-  // a taker's request finds the queue empty, so the owner's own removals never write to the line
-  // that takers read.
-  [[gnu::noinline]] Pushed pushPublishingOrDrop(Item* item, std::int64_t& position) noexcept {
-    if (limit_ != top_) {
-      position = kDropped;
-      return Pushed::kDropped;
+  // Owner, when push finds bottom at limit: answers a request, tells takers that entries may be
+  // queued if they were told otherwise, reopens the fast path, and pushes; or drops when full.
+  [[gnu::noinline]] Pushed pushSlow(Item* item) noexcept {
+    OwnerEnd& owner = owner_;
+    bool first = false;
+    // acquire: pairs with a taker's release after its request, so that answerRequest sees it.
+    Item** seen = owner.limit.load(std::memory_order_acquire);
+    for (;;) {
+      answerRequest();
+      if (owner.shownEmpty) {
+        owner.shownEmpty = false;
+        // release: publishes ownerLimit_ to takers, which only ask a queue that shows entries.
+        hasEntries_.store(true, std::memory_order_release);
+        first = true;
+      }
+      // A taker that asks after the request was read clears limit: the exchange then fails. If
+      // it cleared a limit that was null already, the exchange reads its store and so sees its
+      // request in the test after it.
+      if (owner.limit.compare_exchange_strong(seen, owner.end, std::memory_order_acq_rel,
+                                              std::memory_order_acquire) &&
+          request_.load(std::memory_order_acquire) == nullptr) {
+        break;
+      }
     }
-    limit_ = top_ + capacity_;
-    hasEntries_.store(true, std::memory_order_relaxed);
-    slots_[bottom_ & mask_] = item;
-    position = static_cast<std::int64_t>(bottom_++);
-    return Pushed::kQueuedFirst;
+    if (owner.bottom == owner.end) {
+      if (owner.top == owner.begin) return Pushed::kDropped;  // not first: shown empty was empty
+      compact(owner);
+    }
+    *owner.bottom++ = item;
+    return first ? Pushed::kQueuedFirst : Pushed::kQueued;
   }
 
-  // Owner: gives the oldest entry, or null, to the taker whose request waits, and frees the slot.
+  // Owner: moves the entries down to the start of the slots, when handed-over entries left room
+  // below them. Only the owner holds the slots and nothing refers to a position, so it is free to.
+  static void compact(OwnerEnd& owner) noexcept {
+    Item** to = owner.begin;
+    for (Item** from = owner.top; from != owner.bottom; ++from) *to++ = *from;
+    owner.top = owner.begin;
+    owner.bottom = to;
+  }
+
+  // Owner: tells takers that the queue holds nothing; its next push tells them otherwise.
+  void showEmpty(OwnerEnd& owner) noexcept {
+    owner.top = owner.bottom = owner.begin;
+    owner.shownEmpty = true;
+    owner.limit.store(nullptr, std::memory_order_relaxed);
+    hasEntries_.store(false, std::memory_order_relaxed);
+  }
+
+  // Owner: gives the oldest entry, or null, to the taker whose request waits.
   void handOldest() noexcept {
     // acquire: pairs with the taker's release, so our answer follows its reset of answered_.
     OfferQueue* const taker = request_.load(std::memory_order_acquire);
+    OwnerEnd& owner = owner_;
     Item* given = nullptr;
-    if (top_ != bottom_) {
-      given = slots_[top_ & mask_];
-      ++top_;
-      ++limit_;
+    if (owner.top != owner.bottom) {
+      given = *owner.top++;
+      given->markHandedOver();
     }
-    if (top_ == bottom_) {
-      limit_ = top_;
-      hasEntries_.store(false, std::memory_order_relaxed);
-    }
+    if (owner.top == owner.bottom) showEmpty(owner);
     taker->answer_ = given;
     // release: publishes answer_ and everything the owner wrote into the entry before offering it.
     taker->answered_.store(true, std::memory_order_release);
     request_.store(nullptr, std::memory_order_relaxed);
   }
 
-  // The owner's private part.
-  const std::uint64_t capacity_;
-  const std::uint64_t mask_;
-  Item** const slots_;
-  std::uint64_t top_ = 0;     // position of the oldest entry
-  std::uint64_t bottom_ = 0;  // position the next entry takes
-  std::uint64_t limit_;       // push takes its slow path when bottom_ reaches it (see above)
+  const std::size_t capacity_;
+  Item** const slots_;  // the owner's alone; its end addresses them
+  const bool shared_;
+  std::atomic<Item**>* ownerLimit_ = nullptr;  // the owner's limit, which a taker clears
 
   // What takers read and write on the owner's queue.
   alignas(64) std::atomic<OfferQueue*> request_{nullptr};  // the asking taker's queue, or null

@@ -10,7 +10,13 @@
 namespace callcount {
 namespace {
 
-using Queue = OfferQueue<int>;
+// An entry as the owner sees it: the queue marks the ones it hands to a taker.
+struct Item {
+  int id = 0;
+  bool handedOver = false;  // the owner's alone, like the queue's own end
+  void markHandedOver() noexcept { handedOver = true; }
+};
+using Queue = OfferQueue<Item>;
 
 TEST(OfferQueueTest, CapacityIsTheSmallestPowerOfTwoAboveTheSetting) {
   const struct {
@@ -21,26 +27,28 @@ TEST(OfferQueueTest, CapacityIsTheSmallestPowerOfTwoAboveTheSetting) {
 
 TEST(OfferQueueTest, FullQueueDropsAndOwnerRemovesNewestFirst) {
   Queue queue(1, false);
-  int items[3] = {0, 1, 2};
-  std::int64_t first, second, dropped, third;
-  EXPECT_EQ(queue.push(&items[0], first), Queue::Pushed::kQueued);
-  EXPECT_EQ(queue.push(&items[1], second), Queue::Pushed::kQueued);
-  EXPECT_EQ(queue.push(&items[2], dropped), Queue::Pushed::kDropped);
-  EXPECT_EQ(dropped, Queue::kDropped);
-  EXPECT_FALSE(queue.removeNewest(dropped));
-  EXPECT_TRUE(queue.removeNewest(second));
+  queue.bindOwner();
+  Item items[4];
+  EXPECT_EQ(Queue::push(&items[0]), Queue::Pushed::kQueued);
+  EXPECT_EQ(Queue::push(&items[1]), Queue::Pushed::kQueued);
+  EXPECT_EQ(Queue::push(&items[2]), Queue::Pushed::kDropped);
+  Queue::removeNewest();  // items[1]
   // room again after a removal
-  EXPECT_EQ(queue.push(&items[2], third), Queue::Pushed::kQueued);
-  EXPECT_TRUE(queue.removeNewest(third));
-  EXPECT_TRUE(queue.removeNewest(first));
+  EXPECT_EQ(Queue::push(&items[3]), Queue::Pushed::kQueued);
+  EXPECT_EQ(Queue::push(&items[2]), Queue::Pushed::kDropped);
+  Queue::removeNewest();  // items[3]
+  Queue::removeNewest();  // items[0]
+  EXPECT_EQ(Queue::push(&items[1]), Queue::Pushed::kQueued);
+  EXPECT_EQ(Queue::push(&items[2]), Queue::Pushed::kQueued);
 }
 
 // Asks `owner` for its oldest entry from another thread while the owner answers.
-int* takeFromAnotherThread(Queue& owner) {
-  Queue taker(1, true);
+Item* takeFromAnotherThread(Queue& owner) {
   std::atomic<bool> answered{false};
-  int* received = nullptr;
+  Item* received = nullptr;
   std::thread thief([&] {
+    Queue taker(1, true);
+    taker.bindOwner();
     received = Queue::takeOldest(owner, taker);
     answered.store(true);
   });
@@ -51,21 +59,57 @@ int* takeFromAnotherThread(Queue& owner) {
 
 TEST(OfferQueueTest, OldestEntryGoesToTheTakerAndLeavesTheOwnersQueue) {
   Queue owner(4, true);
-  int items[3] = {0, 1, 2};
-  std::int64_t oldest, newest, again;
+  owner.bindOwner();
+  Item items[3];
   EXPECT_FALSE(owner.mayHoldEntries());  // nothing shown to takers before the first push
-  EXPECT_EQ(owner.push(&items[0], oldest), Queue::Pushed::kQueuedFirst);
+  EXPECT_EQ(Queue::push(&items[0]), Queue::Pushed::kQueuedFirst);
   EXPECT_TRUE(owner.mayHoldEntries());
-  EXPECT_EQ(owner.push(&items[1], newest), Queue::Pushed::kQueued);  // shown already
+  EXPECT_EQ(Queue::push(&items[1]), Queue::Pushed::kQueued);  // shown already
   EXPECT_EQ(takeFromAnotherThread(owner), &items[0]);
-  EXPECT_TRUE(owner.removeNewest(newest));
-  EXPECT_FALSE(owner.removeNewest(oldest));  // handed over, so not the owner's to compute
-  EXPECT_TRUE(owner.mayHoldEntries());       // the owner's removal leaves the hint alone
+  EXPECT_TRUE(items[0].handedOver);   // so not the owner's to compute
+  EXPECT_FALSE(items[1].handedOver);  // still queued: the owner removes it
+  Queue::removeNewest();
+  EXPECT_TRUE(owner.mayHoldEntries());  // the owner's removal leaves the hint alone
   EXPECT_EQ(takeFromAnotherThread(owner), nullptr);
   EXPECT_FALSE(owner.mayHoldEntries());  // a request that found nothing cleared it
-  EXPECT_EQ(owner.push(&items[2], again), Queue::Pushed::kQueuedFirst);
+  EXPECT_EQ(Queue::push(&items[2]), Queue::Pushed::kQueuedFirst);
   EXPECT_TRUE(owner.mayHoldEntries());
-  EXPECT_TRUE(owner.removeNewest(again));
+  Queue::removeNewest();
+}
+
+// Entries handed over leave room below the others: a push at the end of the slots moves them
+// down, so the queue drops only when it holds its whole capacity.
+TEST(OfferQueueTest, RoomLeftByHandedOverEntriesIsUsedAgain) {
+  Queue owner(3, true);  // 4 entries
+  owner.bindOwner();
+  Item items[6];
+  for (int i = 0; i < 4; ++i) EXPECT_NE(Queue::push(&items[i]), Queue::Pushed::kDropped) << i;
+  EXPECT_EQ(Queue::push(&items[4]), Queue::Pushed::kDropped);
+  EXPECT_EQ(takeFromAnotherThread(owner), &items[0]);
+  EXPECT_EQ(Queue::push(&items[4]), Queue::Pushed::kQueued);  // holds 1 to 4 now
+  EXPECT_EQ(Queue::push(&items[5]), Queue::Pushed::kDropped);
+  EXPECT_EQ(takeFromAnotherThread(owner), &items[1]);
+  for (int i = 4; i >= 2; --i) {
+    EXPECT_FALSE(items[i].handedOver) << i;
+    Queue::removeNewest();
+  }
+  EXPECT_EQ(takeFromAnotherThread(owner), nullptr);
+}
+
+// A queue whose owner goes to sleep answers what waits and refuses the rest; an empty one also
+// stops showing entries, so that takers do not keep looking at it.
+TEST(OfferQueueTest, RefusingOwnerShowsAnEmptyQueueEmpty) {
+  Queue owner(4, true);
+  owner.bindOwner();
+  Item item;
+  EXPECT_EQ(Queue::push(&item), Queue::Pushed::kQueuedFirst);
+  Queue::removeNewest();
+  EXPECT_TRUE(owner.mayHoldEntries());
+  owner.refuseRequests();
+  EXPECT_FALSE(owner.mayHoldEntries());
+  owner.acceptRequests();
+  EXPECT_EQ(Queue::push(&item), Queue::Pushed::kQueuedFirst);
+  Queue::removeNewest();
 }
 
 #ifdef PROJECT_THREAD_SANITIZER
@@ -78,50 +122,57 @@ constexpr int kItems = 2'000'000;
 // while takers ask for the oldest; every item ends exactly once, dropped, removed or taken.
 TEST(OfferQueueTest, EveryItemEndsExactlyOnceWithConcurrentTakers) {
   constexpr int kTakers = 3;
-  constexpr std::size_t kCapacitySetting = 7;  // 8 entries: the items wrap the buffer many times
-  std::vector<int> items(kItems);
-  for (int i = 0; i < kItems; ++i) items[i] = i;
+  constexpr std::size_t kCapacitySetting = 7;  // 8 entries: the items wrap the slots many times
+  std::vector<Item> items(kItems);
+  for (int i = 0; i < kItems; ++i) items[i].id = i;
   std::vector<int> endings(kItems, 0);  // written by the owner, and by takers after the join
 
   Queue owner(kCapacitySetting, true);
+  owner.bindOwner();
   std::atomic<bool> ownerDone{false};
   std::vector<std::vector<int>> takenBy(kTakers);
   std::vector<std::thread> takers;
   for (int t = 0; t < kTakers; ++t) {
     takers.emplace_back([&, t] {
       Queue mine(1, true);
+      mine.bindOwner();
       while (!ownerDone.load(std::memory_order_acquire)) {
-        if (int* item = Queue::takeOldest(owner, mine)) takenBy[t].push_back(*item);
+        if (Item* item = Queue::takeOldest(owner, mine)) takenBy[t].push_back(item->id);
       }
     });
   }
 
   struct Open {
     int item;
-    std::int64_t position;
+    bool dropped;
   };
   std::vector<Open> open;  // the owner's offers not yet demanded, oldest first
+  const auto demandNewest = [&] {
+    const Open newest = open.back();
+    open.pop_back();
+    if (newest.dropped) {
+      ++endings[newest.item];
+    } else if (!items[newest.item].handedOver) {
+      Queue::removeNewest();
+      ++endings[newest.item];
+    }
+  };
   std::uint32_t random = 12345;
   for (int next = 0; next < kItems;) {
     random = random * 1103515245 + 12345;
     const unsigned depth = (random >> 16) % 20;  // up to 20 open offers: more than fit
     while (open.size() < depth && next < kItems) {
-      std::int64_t position;
-      if (owner.push(&items[next], position) == Queue::Pushed::kDropped) ++endings[next];
-      open.push_back({next++, position});
+      const bool dropped = Queue::push(&items[next]) == Queue::Pushed::kDropped;
+      open.push_back({next++, dropped});
       owner.answerRequest();
     }
     const unsigned keep = (random >> 8) % (depth + 1);
     while (open.size() > keep) {
-      if (owner.removeNewest(open.back().position)) ++endings[open.back().item];
-      open.pop_back();
+      demandNewest();
       owner.answerRequest();
     }
   }
-  while (!open.empty()) {
-    if (owner.removeNewest(open.back().position)) ++endings[open.back().item];
-    open.pop_back();
-  }
+  while (!open.empty()) demandNewest();
   owner.refuseRequests();
   ownerDone.store(true, std::memory_order_release);
   for (std::thread& taker : takers) taker.join();

@@ -12,30 +12,60 @@
 
 namespace callcount {
 
+class PendingComputation;
 class Processor;
+void offer(PendingComputation& computation) noexcept;
+common::Integer demand(PendingComputation& computation);
 
 // Only the offering processor ever removes the queue entry of a PendingComputation, so which
-// thread computes it is decided without a claim: the owner computes it when it finds the entry
-// still queued, the taker when the owner handed the entry over. Only a handed-over computation
-// uses the atomic state and the stored value: the taker stores the value, then marks it done.
+// thread computes it is decided without a claim: the owner computes it when its entry is still
+// queued or was dropped, the taker when the owner handed the entry over. The owner's own view,
+// the Entry, is plain; only a handed-over computation uses the atomic state and the stored
+// value, both begun at the hand-over: the taker stores the value, then marks it done.
 //
 // Written for nfib's one kind of computation, so that the owner's call of it is a direct call
 // that the compiler can inline: a stored function pointer cost 29 instructions per offer.
 class PendingComputation {
  public:
   // Holds a reference to `n`, which must outlive the demand.
-  explicit PendingComputation(const common::Integer& n) noexcept : n_(&n) {}
+  explicit PendingComputation(const common::Integer& n) noexcept
+      : nAndEntry_(reinterpret_cast<std::uintptr_t>(&n)) {}
   PendingComputation(const PendingComputation&) = delete;
   PendingComputation& operator=(const PendingComputation&) = delete;
   ~PendingComputation() {}  // a stored value is moved out, and destroyed, by demand
 
+  // Owner, as its queue hands the entry to a taker (before publishing it): under way from now.
+  void markHandedOver() noexcept {
+    nAndEntry_ |= kHandedOver;
+    new (&state_) std::atomic<std::uint32_t>(kUnderWay);
+  }
+
  private:
   friend class Processor;
+  friend void offer(PendingComputation& computation) noexcept;
+  friend common::Integer demand(PendingComputation& computation);
 
-  enum State : std::uint32_t { kNotDone, kOwnerSleeps, kDone };
+  // What its offer became, in the low bits of the address of n: kQueued until marked.
+  enum Entry : std::uintptr_t { kQueued = 0, kDropped = 1, kHandedOver = 2, kEntryBits = 3 };
+  enum State : std::uint32_t { kUnderWay, kOwnerSleeps, kDone };  // once handed over
+  static_assert(alignof(common::Integer) > kEntryBits);
 
   // The computation itself, nfib(n - 1); defined beside nfib.
-  [[nodiscard]] common::Integer compute() const;
+  [[nodiscard]] static common::Integer compute(const common::Integer& n);
+  [[nodiscard]] common::Integer compute() const {
+    return compute(
+        *reinterpret_cast<const common::Integer*>(nAndEntry_ & ~std::uintptr_t{kEntryBits}));
+  }
+  // The same, by the owner while the entry is queued: the Entry bits are 0 then, so the word is
+  // the address as it stands (the compiler does not see that by itself: one instruction).
+  [[nodiscard]] common::Integer computeQueued() const {
+    return compute(*reinterpret_cast<const common::Integer*>(nAndEntry_));
+  }
+
+  // Owner: how its offer ended so far.
+  [[nodiscard]] Entry entry() const noexcept { return Entry(nAndEntry_ & kEntryBits); }
+  // Owner: its offer was dropped, so it computes the value itself.
+  void markDropped() noexcept { nAndEntry_ |= kDropped; }
 
   // Taker: stores the value; true when the owner sleeps and must be woken. After this call the
   // taker no longer touches the computation: the owner may return and its storage go.
@@ -48,13 +78,14 @@ class PendingComputation {
     return state_.load(std::memory_order_acquire) == kDone;
   }
   // Owner: announces that it goes to sleep until finish; false when the value is already there.
+  // release: orders the owner's sleep word before the taker's wake, which reads this.
   [[nodiscard]] bool announceSleep() noexcept {
-    std::uint32_t expected = kNotDone;
+    std::uint32_t expected = kUnderWay;
     return state_.compare_exchange_strong(expected, kOwnerSleeps, std::memory_order_acq_rel);
   }
   void withdrawSleep() noexcept {
     std::uint32_t expected = kOwnerSleeps;
-    state_.compare_exchange_strong(expected, kNotDone, std::memory_order_acq_rel);
+    state_.compare_exchange_strong(expected, kUnderWay, std::memory_order_acq_rel);
   }
   // Owner, once done: moves the stored value out and ends its lifetime.
   [[nodiscard]] common::Integer takeValue() noexcept {
@@ -63,9 +94,12 @@ class PendingComputation {
     return value;
   }
 
-  const common::Integer* const n_;
-  std::int64_t position_;  // owner only, set by offer: where it was queued, or kDropped
-  std::atomic<std::uint32_t> state_{kNotDone};
+  // The address of n and, in its low bits, the Entry: one word, so that building the computation
+  // is one store. The Entry is the owner's only: set by offer when dropped, by the hand-over.
+  std::uintptr_t nAndEntry_;
+  union {
+    std::atomic<std::uint32_t> state_;  // lives from the hand-over on
+  };
   union {
     common::Integer value_;  // lives from finish to takeValue; unused when the owner computes
   };

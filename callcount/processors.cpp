@@ -1,28 +1,57 @@
 #include "callcount/processors.h"
 
-#include <chrono>
 #include <thread>
 
+#include "common/platform_wait.h"
 #include "common/stack_limit.h"
+
+// Sleeping and waking, after the EventCount pattern over futexes. A processor with nothing to run
+// first spins over the queues, then yields its core, then sleeps on its own sleepWord_:
+//
+//   sleeper                                   offer whose queue starts to show entries
+//   S1 sleepWord_ = kAsleep                   W1 hasEntries_ = true        (pushSlow)
+//   S2 set its bit in sleepers_ (seq_cst)     W2 seq_cst fence
+//   S3 seq_cst fence                          W3 read sleepers_; for a set bit: clear it by
+//   S4 read every queue's hasEntries_             fetch_and, and if this cleared it, claim it:
+//   S5 if none shows entries, block while     W4   sleepWord_ = kAwake, wake by its address
+//      sleepWord_ == kAsleep
+//
+// No wake-up is lost. By the two fences, S4 sees W1 or W3 sees S2. If S4 sees it, the sleeper
+// does not block. If W3 sees the bit, some waker claims this sleeper (or it withdrew itself, and
+// so is awake): the claiming fetch_and reads the bit that S2 set, so S1 happens before W4, the
+// word ends at kAwake and the wait in S5 returns or never starts. A sleeper that a waker claimed
+// and that will not look for offers (its demanded value came first) passes the wake on. The
+// offer's fast path has no fence: only W1, the rare push that makes a queue show entries again
+// after a taker found it empty, pays W2 and W3. A queue that shows entries already needs no wake,
+// since no processor sleeps while one does.
+//
+// An owner whose demanded computation was handed over waits the same way, announcing itself in
+// the computation's state instead of (or besides) sleepers_; the taker's exchange in finish reads
+// that announcement and then wakes it by the same word. The end of the processors stores
+// stopping_, fences, and wakes every worker; a worker reads stopping_ after its own fence (S3).
+// Spurious wakes only make a sleeper look again.
 
 namespace callcount {
 namespace {
 
 // An idle processor first spins over the queues, then yields its core, then sleeps.
 constexpr unsigned kSpinRounds = 64;
-constexpr unsigned kYieldRounds = 128;
-// A sleeper wakes by itself after this long: an offer made while it was going to sleep may have
-// read a stale count of sleepers (no fence on the offer path), and this bounds that loss.
-constexpr auto kSleepBackstop = std::chrono::milliseconds(1);
+constexpr unsigned kYieldRounds = 64;
 // Room on a worker's stack beyond its limit, for what runs below the last stack check.
 constexpr std::size_t kStackMargin = common::stackReserveBytes;
 
-void pauseRound(unsigned round) {
-  if (round < kSpinRounds) {
+// One round of a processor that found nothing to run; true when it is time to sleep.
+bool idleRound(unsigned& rounds) {
+  if (++rounds < kSpinRounds) {
     OfferQueue<PendingComputation>::relaxCpu();
-  } else {
-    std::this_thread::yield();
+    return false;
   }
+  if (rounds < kSpinRounds + kYieldRounds) {
+    std::this_thread::yield();
+    return false;
+  }
+  rounds = 0;
+  return true;
 }
 
 ProcessorCounts sum(ProcessorCounts a, const ProcessorCounts& b) {
@@ -35,28 +64,50 @@ ProcessorCounts sum(ProcessorCounts a, const ProcessorCounts& b) {
 
 }  // namespace
 
-Processor::Processor(Processors& all, const common::StartupSettings& settings)
+Processor::Processor(Processors& all, std::size_t index, const common::StartupSettings& settings)
     : queue_(settings.offerQueueCapacity, settings.processorCount > 1),
       all_(all),
+      index_(index),
       maxStackBytes_(settings.maxStackBytes) {}
 
-ProcessorCounts Processor::counts() const noexcept {
-  return {offersMade_, offersDropped_.load(std::memory_order_relaxed),
-          offersTaken_.load(std::memory_order_relaxed),
-          offersMade_ - offersHandedOver_.load(std::memory_order_relaxed)};
+void Processor::bindToThisThread() noexcept {
+  currentProcessor = this;
+  queue_.bindOwner();
+  ownCounts = {};
+  counts_.store(&ownCounts, std::memory_order_release);
 }
 
-common::Integer Processor::demandElsewhere(PendingComputation& computation) {
-  if (computation.position_ == Queue::kDropped) return computation.compute();
-  count(offersHandedOver_);
-  // The entry was handed to a taker, which is computing it or about to: run other offers until
-  // its value is stored, then sleep until the taker or a new offer wakes this processor.
-  unsigned idleRounds = 0;
+ProcessorCounts Processor::counts() const noexcept {
+  const OwnCounts* const own = counts_.load(std::memory_order_acquire);
+  if (own == nullptr) return {};  // a worker that has not started yet
+  return {own->offersMade, own->offersDropped, own->offersTaken,
+          own->offersMade - own->offersHandedOver};
+}
+
+common::Integer Processor::demandNotQueued(PendingComputation& computation) {
+  if (computation.entry() == PendingComputation::kDropped) return computation.compute();
+  return currentProcessor->demandHandedOver(computation);
+}
+
+common::Integer Processor::demandHandedOver(PendingComputation& computation) {
+  ++ownCounts.offersHandedOver;
+  // The entry was handed to a taker, which is computing it or about to. Meanwhile this thread
+  // has nothing to run, so it takes offers, but each runs on top of the stack that it holds and
+  // these waits nest: it takes only while less than half of its stack limit is used, so that
+  // what it takes (no more than one processor's whole computation needs) fits below. Otherwise,
+  // and when there is nothing to take, it waits for the value, asleep.
+  const bool takes = common::stackUsedBelowHalf();
+  unsigned rounds = 0;
   while (!computation.isDone()) {
-    if (lookForOffer(idleRounds) && computation.announceSleep()) {
-      sleep();
-      computation.withdrawSleep();
+    if (takes) {
+      if (runOneOffer()) {
+        rounds = 0;
+        continue;
+      }
+    } else {
+      queue_.answerRequest();
     }
+    if (idleRound(rounds)) sleep(takes, &computation);
   }
   return computation.takeValue();
 }
@@ -71,25 +122,12 @@ bool Processor::runOneOffer() {
     if (victim.get() == this) continue;
     PendingComputation* const taken = Queue::takeOldest(victim->queue_, queue_);
     if (taken == nullptr) continue;
-    count(offersTaken_);
+    ++ownCounts.offersTaken;
     // After finish the computation may be gone (its owner returns); victim is a processor.
     if (taken->finish(taken->compute())) victim->wake();
     return true;
   }
   return false;
-}
-
-bool Processor::lookForOffer(unsigned& idleRounds) {
-  if (runOneOffer()) {
-    idleRounds = 0;
-    return false;
-  }
-  if (++idleRounds < kYieldRounds) {
-    pauseRound(idleRounds);
-    return false;
-  }
-  idleRounds = 0;
-  return true;
 }
 
 void* Processor::workerMain(void* processor) {
@@ -98,45 +136,51 @@ void* Processor::workerMain(void* processor) {
 }
 
 void Processor::work() {
-  currentProcessor = this;
+  bindToThisThread();
   common::limitStackFromHere(maxStackBytes_);
-  unsigned idleRounds = 0;
+  unsigned rounds = 0;
   while (!all_.stopping()) {
-    if (lookForOffer(idleRounds)) sleep();
+    if (runOneOffer()) {
+      rounds = 0;
+    } else if (idleRound(rounds)) {
+      sleep(true, nullptr);
+    }
   }
   queue_.refuseRequests();  // no taker may wait on a stopped processor
 }
 
-void Processor::sleep() {
+void Processor::sleep(bool takes, PendingComputation* awaited) {
   queue_.refuseRequests();
-  sleeping_.store(true, std::memory_order_relaxed);
-  all_.sleepers_.fetch_add(1, std::memory_order_seq_cst);
-  if (!all_.offersMayBeQueued() && !all_.stopping()) {
-    std::unique_lock lock(sleepMutex_);
-    wakeUp_.wait_for(lock, kSleepBackstop, [this] { return signalled_; });
-    signalled_ = false;
+  sleepWord_.store(kAsleep, std::memory_order_relaxed);  // S1
+  if (takes) all_.announceSleeper(index_);               // S2
+  const bool announced = awaited == nullptr || awaited->announceSleep();
+  std::atomic_thread_fence(std::memory_order_seq_cst);  // S3
+  const bool done = awaited != nullptr && (!announced || awaited->isDone());
+  if (!done && !(takes && all_.offersMayBeQueued()) && !all_.stopping()) {  // S4
+    while (sleepWord_.load(std::memory_order_acquire) == kAsleep) {         // S5
+      common::platform::waitWhileEqual(sleepWord_, kAsleep);
+    }
   }
-  // Whoever clears sleeping_ first (this processor or a waker) takes it off the count.
-  if (sleeping_.exchange(false, std::memory_order_relaxed)) {
-    all_.sleepers_.fetch_sub(1, std::memory_order_relaxed);
+  if (awaited != nullptr && announced) awaited->withdrawSleep();
+  if (takes && !all_.withdrawSleeper(index_) && awaited != nullptr && awaited->isDone()) {
+    all_.wakeOneSleeper();  // claimed by an offer's waker, but returns to its own computation
   }
   queue_.acceptRequests();
 }
 
-void Processor::wake() {
-  {
-    const std::lock_guard lock(sleepMutex_);
-    signalled_ = true;
-  }
-  wakeUp_.notify_one();
+void Processor::wake() noexcept {
+  // release: pairs with the sleeper's acquire in S5, which then looks again.
+  sleepWord_.store(kAwake, std::memory_order_release);
+  common::platform::wakeWaiters(sleepWord_);
 }
 
-Processors::Processors(const common::StartupSettings& settings) {
+Processors::Processors(const common::StartupSettings& settings)
+    : sleepers_((settings.processorCount + 63) / 64) {
   processors_.reserve(settings.processorCount);
   for (std::size_t index = 0; index < settings.processorCount; ++index) {
-    processors_.emplace_back(new Processor(*this, settings));
+    processors_.emplace_back(new Processor(*this, index, settings));
   }
-  currentProcessor = processors_.front().get();
+  processors_.front()->bindToThisThread();
   const std::size_t stackBytes = settings.maxStackBytes + kStackMargin;
   for (std::size_t index = 1; index < processors_.size(); ++index) {
     workers_.push_back(std::make_unique<common::PlatformThread>(stackBytes, &Processor::workerMain,
@@ -146,6 +190,7 @@ Processors::Processors(const common::StartupSettings& settings) {
 
 Processors::~Processors() {
   stopping_.store(true, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_seq_cst);  // pairs with S3 of each worker
   for (std::size_t index = 1; index < processors_.size(); ++index) processors_[index]->wake();
   processors_.front()->queue_.refuseRequests();
   for (const std::unique_ptr<common::PlatformThread>& worker : workers_) worker->join();
@@ -160,13 +205,31 @@ ProcessorCounts Processors::totals() const noexcept {
   return total;
 }
 
+void Processors::announceSleeper(std::size_t index) noexcept {
+  sleepers_[index / 64].fetch_or(std::uint64_t{1} << (index % 64), std::memory_order_seq_cst);
+}
+
+bool Processors::withdrawSleeper(std::size_t index) noexcept {
+  const std::uint64_t bit = std::uint64_t{1} << (index % 64);
+  // acquire: when a waker claimed it first, pairs with its release, after its queue showed entries.
+  return (sleepers_[index / 64].fetch_and(~bit, std::memory_order_acquire) & bit) != 0;
+}
+
+// Wait-free: one pass over the words, and in each at most one attempt per bit seen.
 void Processors::wakeOneSleeper() noexcept {
-  for (const std::unique_ptr<Processor>& processor : processors_) {
-    if (processor->sleeping_.load(std::memory_order_relaxed) &&
-        processor->sleeping_.exchange(false, std::memory_order_relaxed)) {
-      sleepers_.fetch_sub(1, std::memory_order_relaxed);
-      processor->wake();
-      return;
+  std::atomic_thread_fence(std::memory_order_seq_cst);  // W2
+  for (std::size_t word = 0; word < sleepers_.size(); ++word) {
+    std::uint64_t seen = sleepers_[word].load(std::memory_order_relaxed);  // W3
+    while (seen != 0) {
+      const std::uint64_t bit = seen & (~seen + 1);
+      // acquire: reads the sleeper's seq_cst announcement, so its S1 precedes our W4. release:
+      // a sleeper that withdraws and finds itself claimed sees the entries that woke it.
+      const std::uint64_t before = sleepers_[word].fetch_and(~bit, std::memory_order_acq_rel);
+      if ((before & bit) != 0) {
+        processors_[word * 64 + static_cast<std::size_t>(std::countr_zero(bit))]->wake();  // W4
+        return;
+      }
+      seen = before & ~bit;
     }
   }
 }

@@ -1,17 +1,17 @@
 // The processors of callcount and the two operations by which computations reach them, called
 // on the calling thread's processor (currentProcessor): `offer` queues a PendingComputation on
 // it, `demand` gives its value. The thread that builds the Processors is processor 0; each other
-// processor has a worker thread that takes up offers whenever it has nothing else to run.
+// processor has a worker thread that takes up offers whenever it has nothing else to run, and
+// sleeps when there are none.
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "callcount/offer_probe.h"
 #include "callcount/offer_queue.h"
 #include "callcount/pending_computation.h"
 #include "common/integer.h"
@@ -20,7 +20,7 @@
 
 namespace callcount {
 
-// What one processor did; each count is written by its processor alone.
+// What one processor did.
 struct ProcessorCounts {
   std::uint64_t offersMade = 0;
   std::uint64_t offersDropped = 0;       // the queue was full
@@ -28,59 +28,59 @@ struct ProcessorCounts {
   std::uint64_t computedByDemander = 0;  // computed by the demanding thread, dropped ones included
 };
 
+// The counts of the processor that the calling thread holds, counted by that thread alone and
+// kept in its thread-local storage, so that offer counts with one instruction. Plain: each count
+// is made before the demand of a computation whose value reaches the demander through an acquire
+// (a taker's counts before its finish), so once nfib has returned every count is visible to its
+// caller.
+struct OwnCounts {
+  std::uint64_t offersMade = 0;
+  std::uint64_t offersDropped = 0;
+  std::uint64_t offersTaken = 0;
+  std::uint64_t offersHandedOver = 0;  // found handed over when demanded
+};
+inline constinit thread_local OwnCounts ownCounts{};
+
 class Processors;
 
+// The operations on the calling thread's processor (see offer and demand below).
 class Processor {
  public:
-  // Queues `computation` as the newest entry, or drops the offer when the queue is full; answers
-  // a waiting taker and wakes a sleeping processor when there is one. Takes no lock, allocates
-  // nothing, never waits; with one processor it only writes this processor's private queue.
-  // Offer each computation once, on the thread that will demand it.
-  void offer(PendingComputation& computation) noexcept;
-  // The value of an offered computation: computed here when its entry is still queued or was
-  // dropped, otherwise waited for while this processor runs other offers.
-  [[nodiscard]] common::Integer demand(PendingComputation& computation);
-
   // Exact once the computations that this processor ran have been demanded (nfib has returned).
   [[nodiscard]] ProcessorCounts counts() const noexcept;
 
  private:
   friend class Processors;
+  friend void offer(PendingComputation& computation) noexcept;
+  friend common::Integer demand(PendingComputation& computation);
   using Queue = OfferQueue<PendingComputation>;
+  enum SleepWord : std::uint32_t { kAwake, kAsleep };
 
-  Processor(Processors& all, const common::StartupSettings& settings);
+  Processor(Processors& all, std::size_t index, const common::StartupSettings& settings);
 
+  // Makes the calling thread this processor's: its queue's owner and its counts' keeper.
+  void bindToThisThread() noexcept;
   static void* workerMain(void* processor);
   void work();
-  [[nodiscard]] common::Integer demandElsewhere(PendingComputation& computation);
+  // Out of line, so that demand's one test of its fast path reads the entry's mark from memory.
+  [[gnu::noinline]] static common::Integer demandNotQueued(PendingComputation& computation);
+  [[nodiscard]] common::Integer demandHandedOver(PendingComputation& computation);
   bool runOneOffer();
-  // One round of an idle processor: runs an offer if it finds one, else pauses; true when enough
-  // rounds found nothing that it is time to sleep.
-  bool lookForOffer(unsigned& idleRounds);
-  void sleep();
-  void wake();
-  static void count(std::atomic<std::uint64_t>& counter) noexcept {
-    counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-  }
+  // Sleeps until woken: by a new offer when `takes` (and nothing is queued now), by the taker of
+  // `awaited` when given, by the end of the processors.
+  void sleep(bool takes, PendingComputation* awaited);
+  void wake() noexcept;
 
-  // First, so that the queue's address is the processor's: offer needs one register for both.
+  // First, so that the queue's address is the processor's.
   Queue queue_;
   Processors& all_;
+  const std::size_t index_;
   const std::size_t maxStackBytes_;
-  // Plain, as it is counted on the offer path: an atomic's load and store cost two instructions
-  // more per offer. Each offer comes before the demand of its computation, whose value reaches the
-  // demander through an acquire, so once nfib has returned every count is visible to its caller.
-  std::uint64_t offersMade_ = 0;
-  std::atomic<std::uint64_t> offersDropped_{0};
-  std::atomic<std::uint64_t> offersTaken_{0};
-  // Found handed over when demanded; the rest of the offers are computed by their demander.
-  std::atomic<std::uint64_t> offersHandedOver_{0};
+  std::atomic<const OwnCounts*> counts_{nullptr};  // the holding thread's, once it holds it
 
-  // Sleeping: set by the processor, cleared by whoever wakes it first.
-  alignas(64) std::atomic<bool> sleeping_{false};
-  std::mutex sleepMutex_;
-  std::condition_variable wakeUp_;
-  bool signalled_ = false;  // guarded by sleepMutex_
+  // The word this processor sleeps on: kAsleep from just before it announces its sleep until a
+  // waker stores kAwake (who wakes it claims it first, see Processors::wakeOneSleeper).
+  alignas(64) std::atomic<std::uint32_t> sleepWord_{kAwake};
 };
 
 class Processors {
@@ -98,44 +98,58 @@ class Processors {
 
  private:
   friend class Processor;
+  friend void offer(PendingComputation& computation) noexcept;
 
-  void wakeSleeperIfAny() noexcept {
-    // relaxed: a wake-up lost to a stale zero is caught by the sleeper's timed wait.
-    if (sleepers_.load(std::memory_order_relaxed) != 0) [[unlikely]]
-      wakeOneSleeper();
-  }
+  // Wakes one processor that sleeps waiting for offers, if there is one. Called when a queue
+  // starts to show entries; see the proof in processors.cpp.
   void wakeOneSleeper() noexcept;
+  [[gnu::noinline]] static void wakeOneSleeperOf(Processor& processor) noexcept {
+    processor.all_.wakeOneSleeper();
+  }
+  void announceSleeper(std::size_t index) noexcept;
+  // Takes the processor off the sleepers; false when a waker claimed it first.
+  [[nodiscard]] bool withdrawSleeper(std::size_t index) noexcept;
   [[nodiscard]] bool offersMayBeQueued() const noexcept;
   [[nodiscard]] bool stopping() const noexcept { return stopping_.load(std::memory_order_relaxed); }
 
+  // Bit i of word i / 64: processor i sleeps and may be woken by an offer.
+  std::vector<std::atomic<std::uint64_t>> sleepers_;
   std::vector<std::unique_ptr<Processor>> processors_;
   std::vector<std::unique_ptr<common::PlatformThread>> workers_;
-  alignas(64) std::atomic<std::size_t> sleepers_{0};
   std::atomic<bool> stopping_{false};
 };
 
 // The processor of the calling thread; set for processor 0 by Processors and for each worker.
 inline thread_local Processor* currentProcessor = nullptr;
 
-inline void Processor::offer(PendingComputation& computation) noexcept {
-  ++offersMade_;
-  const Queue::Pushed pushed = queue_.push(&computation, computation.position_);
-  if (pushed != Queue::Pushed::kQueued) [[unlikely]] {
-    // Sleepers only wait while no queue shows entries, so only a queue that starts to show them
+// Queues `computation` on the calling thread's processor as the newest entry, or drops the offer
+// when the queue is full; wakes a sleeping processor when the queue starts to show entries. Takes
+// no lock, allocates nothing, never waits; with one processor it only writes the processor's
+// private queue. The processor's queue and counts live in the thread's own storage, so the fast
+// path names no processor. Offer each computation once, on the thread that will demand it.
+inline void offer(PendingComputation& computation) noexcept {
+  [[maybe_unused]] const OfferProbe probe;
+  ++ownCounts.offersMade;
+  const Processor::Queue::Pushed pushed = Processor::Queue::push(&computation);
+  if (pushed == Processor::Queue::Pushed::kQueued) [[likely]]
+    return;
+  if (pushed == Processor::Queue::Pushed::kDropped) {
+    computation.markDropped();
+    ++ownCounts.offersDropped;
+  } else {
+    // Sleepers only sleep while no queue shows entries, so only a queue that starts to show them
     // needs to look for one to wake.
-    if (pushed == Queue::Pushed::kDropped) {
-      count(offersDropped_);
-    } else {
-      all_.wakeSleeperIfAny();
-    }
+    Processors::wakeOneSleeperOf(*currentProcessor);
   }
-  queue_.answerRequest();
 }
 
-inline common::Integer Processor::demand(PendingComputation& computation) {
-  if (queue_.removeNewest(computation.position_)) [[likely]]
-    return computation.compute();
-  return demandElsewhere(computation);
+// The value of an offered computation: computed here when its entry is still queued or was
+// dropped, otherwise waited for while the calling thread's processor runs other offers, or sleeps.
+[[nodiscard]] inline common::Integer demand(PendingComputation& computation) {
+  if (computation.entry() != PendingComputation::kQueued) [[unlikely]]
+    return Processor::demandNotQueued(computation);
+  Processor::Queue::removeNewest();
+  return computation.computeQueued();
 }
 
 }  // namespace callcount

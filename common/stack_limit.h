@@ -27,4 +27,13 @@ inline void checkStack() {
     failStackLimit();
 }
 
+// True while the calling thread has used less than half of its stack limit, that is while at
+// least half the limit still lies between here and the thread's floor. A thread that would run
+// more work on top of what it holds asks this first; a thread with no limit always has room.
+[[nodiscard]] inline bool stackUsedBelowHalf() noexcept {
+  char here;
+  const auto address = reinterpret_cast<std::uintptr_t>(&here);
+  return address >= stackFloor && address - stackFloor >= stackLimit() / 2;
+}
+
 }  // namespace common
