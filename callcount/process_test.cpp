@@ -71,6 +71,36 @@ TEST(Callcount, LimitsEndTheRunWithTheirStatus) {
   }
 }
 
+// Stack use does not grow with processors: a limit of twice what one processor needs completes
+// at any number of them. What one processor needs is found first, as the smallest of a ladder of
+// limits, each a quarter above the last, that completes on one processor.
+TEST(Callcount, TwiceTheStackOfOneProcessorIsEnoughForMany) {
+#ifdef PROJECT_THREAD_SANITIZER
+  GTEST_SKIP() << "nfib(40) is too slow under ThreadSanitizer";
+#endif
+#ifdef __SANITIZE_ADDRESS__
+  constexpr int kRepetitions = 1;
+#else
+  constexpr int kRepetitions = 3;
+#endif
+  std::size_t enoughForOne = 4096;
+  for (;; enoughForOne += enoughForOne / 4) {
+    ASSERT_LT(enoughForOne, std::size_t{1} << 20);
+    const RunResult result = run({"--rt-max-stack=" + std::to_string(enoughForOne)});
+    if (result.exitedWith(0)) break;
+    ASSERT_TRUE(result.exitedWith(2)) << enoughForOne << ": " << result.waitStatus;
+  }
+  const std::string limit = "--rt-max-stack=" + std::to_string(2 * enoughForOne);
+  for (const char* processors : {"2", "4", "15", "60"}) {
+    for (int repetition = 0; repetition < kRepetitions; ++repetition) {
+      const RunResult result = run({limit, std::string("--rt-processors=") + processors});
+      EXPECT_EQ(result.out, line) << limit << " at " << processors << ": " << result.err;
+      EXPECT_TRUE(result.exitedWith(0))
+          << limit << " at " << processors << ": " << result.waitStatus;
+    }
+  }
+}
+
 TEST(Callcount, StatsCountEveryOfferOnOneProcessor) {
 #ifdef PROJECT_THREAD_SANITIZER
   GTEST_SKIP() << "nfib(40) is too slow under ThreadSanitizer";
