@@ -44,13 +44,22 @@ class OfferQueue {
  public:
   enum class Pushed { kQueued, kQueuedFirst, kDropped };  // kQueuedFirst: takers were just told
 
+  // Where the queue shows takers that it may hold entries: one bit of a word that up to 64 queues
+  // share, so that a processor looking for offers reads one word for 64 queues. Set and cleared
+  // by the owner only, on its slow paths. No word: no other processor exists, so the owner
+  // publishes nothing and, since nobody asks it, never answers.
+  struct Hint {
+    std::atomic<std::uint64_t>* word;
+    std::uint64_t bit;
+  };
+
   // Capacity: the smallest power of two above `capacitySetting`, allocated once, counted against
-  // the heap limit. `shared` is false when no other processor exists: then the owner publishes
-  // nothing and, since nobody asks it, never answers.
-  OfferQueue(std::size_t capacitySetting, bool shared)
+  // the heap limit.
+  OfferQueue(std::size_t capacitySetting, Hint hint)
       : capacity_(capacityFor(capacitySetting)),
         slots_(static_cast<Item**>(common::allocateCounted(capacity_ * sizeof(Item*)))),
-        shared_(shared) {}
+        shared_(hint.word != nullptr),
+        hint_(hint) {}
   ~OfferQueue() { common::releaseCounted(slots_, capacity_ * sizeof(Item*)); }
   OfferQueue(const OfferQueue&) = delete;
   OfferQueue& operator=(const OfferQueue&) = delete;
@@ -69,7 +78,7 @@ class OfferQueue {
     owner.end = slots_ + capacity_;
     owner.shownEmpty = shared_;
     owner.limit.store(shared_ ? nullptr : owner.end, std::memory_order_relaxed);
-    ownerLimit_ = &owner.limit;  // published to takers by the release of hasEntries_
+    ownerLimit_ = &owner.limit;  // published to takers by the release of the hint
   }
 
   // Owner: adds `item` as the newest entry of the calling thread's queue, or drops it when the
@@ -120,7 +129,7 @@ class OfferQueue {
   // A hint for takers, possibly stale: false when the owner holds no entry for sure.
   [[nodiscard]] bool mayHoldEntries() const noexcept {
     // acquire: pairs with the release in pushSlow, which follows bindOwner's ownerLimit_.
-    return hasEntries_.load(std::memory_order_acquire);
+    return shared_ && (hint_.word->load(std::memory_order_acquire) & hint_.bit) != 0;
   }
 
   // Taker (not the owner of `victim`): asks `victim` for its oldest entry and waits for the
@@ -193,7 +202,7 @@ class OfferQueue {
       if (owner.shownEmpty) {
         owner.shownEmpty = false;
         // release: publishes ownerLimit_ to takers, which only ask a queue that shows entries.
-        hasEntries_.store(true, std::memory_order_release);
+        hint_.word->fetch_or(hint_.bit, std::memory_order_release);
         first = true;
       }
       // A taker that asks after the request was read clears limit: the exchange then fails. If
@@ -227,7 +236,7 @@ class OfferQueue {
     owner.top = owner.bottom = owner.begin;
     owner.shownEmpty = true;
     owner.limit.store(nullptr, std::memory_order_relaxed);
-    hasEntries_.store(false, std::memory_order_relaxed);
+    hint_.word->fetch_and(~hint_.bit, std::memory_order_relaxed);
   }
 
   // Owner: gives the oldest entry, or null, to the taker whose request waits.
@@ -250,11 +259,11 @@ class OfferQueue {
   const std::size_t capacity_;
   Item** const slots_;  // the owner's alone; its end addresses them
   const bool shared_;
+  const Hint hint_;
   std::atomic<Item**>* ownerLimit_ = nullptr;  // the owner's limit, which a taker clears
 
-  // What takers read and write on the owner's queue.
+  // What takers write on the owner's queue.
   alignas(64) std::atomic<OfferQueue*> request_{nullptr};  // the asking taker's queue, or null
-  std::atomic<bool> hasEntries_{false};                    // written by the owner only
 
   // Where this queue's owner, when it takes, receives its answer.
   alignas(64) Item* answer_ = nullptr;

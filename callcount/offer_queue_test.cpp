@@ -18,6 +18,13 @@ struct Item {
 };
 using Queue = OfferQueue<Item>;
 
+// A queue that other threads may take from, with its own hint word.
+struct SharedQueue {
+  explicit SharedQueue(std::size_t capacitySetting) : queue(capacitySetting, {&hint, 1}) {}
+  std::atomic<std::uint64_t> hint{0};
+  Queue queue;
+};
+
 TEST(OfferQueueTest, CapacityIsTheSmallestPowerOfTwoAboveTheSetting) {
   const struct {
     std::size_t setting, capacity;
@@ -26,7 +33,7 @@ TEST(OfferQueueTest, CapacityIsTheSmallestPowerOfTwoAboveTheSetting) {
 }
 
 TEST(OfferQueueTest, FullQueueDropsAndOwnerRemovesNewestFirst) {
-  Queue queue(1, false);
+  Queue queue(1, {nullptr, 0});
   queue.bindOwner();
   Item items[4];
   EXPECT_EQ(Queue::push(&items[0]), Queue::Pushed::kQueued);
@@ -47,9 +54,9 @@ Item* takeFromAnotherThread(Queue& owner) {
   std::atomic<bool> answered{false};
   Item* received = nullptr;
   std::thread thief([&] {
-    Queue taker(1, true);
-    taker.bindOwner();
-    received = Queue::takeOldest(owner, taker);
+    SharedQueue taker(1);
+    taker.queue.bindOwner();
+    received = Queue::takeOldest(owner, taker.queue);
     answered.store(true);
   });
   while (!answered.load()) owner.answerRequest();
@@ -58,7 +65,8 @@ Item* takeFromAnotherThread(Queue& owner) {
 }
 
 TEST(OfferQueueTest, OldestEntryGoesToTheTakerAndLeavesTheOwnersQueue) {
-  Queue owner(4, true);
+  SharedQueue shared(4);
+  Queue& owner = shared.queue;
   owner.bindOwner();
   Item items[3];
   EXPECT_FALSE(owner.mayHoldEntries());  // nothing shown to takers before the first push
@@ -80,7 +88,8 @@ TEST(OfferQueueTest, OldestEntryGoesToTheTakerAndLeavesTheOwnersQueue) {
 // Entries handed over leave room below the others: a push at the end of the slots moves them
 // down, so the queue drops only when it holds its whole capacity.
 TEST(OfferQueueTest, RoomLeftByHandedOverEntriesIsUsedAgain) {
-  Queue owner(3, true);  // 4 entries
+  SharedQueue shared(3);  // 4 entries
+  Queue& owner = shared.queue;
   owner.bindOwner();
   Item items[6];
   for (int i = 0; i < 4; ++i) EXPECT_NE(Queue::push(&items[i]), Queue::Pushed::kDropped) << i;
@@ -99,7 +108,8 @@ TEST(OfferQueueTest, RoomLeftByHandedOverEntriesIsUsedAgain) {
 // A queue whose owner goes to sleep answers what waits and refuses the rest; an empty one also
 // stops showing entries, so that takers do not keep looking at it.
 TEST(OfferQueueTest, RefusingOwnerShowsAnEmptyQueueEmpty) {
-  Queue owner(4, true);
+  SharedQueue shared(4);
+  Queue& owner = shared.queue;
   owner.bindOwner();
   Item item;
   EXPECT_EQ(Queue::push(&item), Queue::Pushed::kQueuedFirst);
@@ -127,17 +137,18 @@ TEST(OfferQueueTest, EveryItemEndsExactlyOnceWithConcurrentTakers) {
   for (int i = 0; i < kItems; ++i) items[i].id = i;
   std::vector<int> endings(kItems, 0);  // written by the owner, and by takers after the join
 
-  Queue owner(kCapacitySetting, true);
+  SharedQueue shared(kCapacitySetting);
+  Queue& owner = shared.queue;
   owner.bindOwner();
   std::atomic<bool> ownerDone{false};
   std::vector<std::vector<int>> takenBy(kTakers);
   std::vector<std::thread> takers;
   for (int t = 0; t < kTakers; ++t) {
     takers.emplace_back([&, t] {
-      Queue mine(1, true);
-      mine.bindOwner();
+      SharedQueue mine(1);
+      mine.queue.bindOwner();
       while (!ownerDone.load(std::memory_order_acquire)) {
-        if (Item* item = Queue::takeOldest(owner, mine)) takenBy[t].push_back(item->id);
+        if (Item* item = Queue::takeOldest(owner, mine.queue)) takenBy[t].push_back(item->id);
       }
     });
   }

@@ -9,10 +9,10 @@
 // first spins over the queues, then yields its core, then sleeps on its own sleepWord_:
 //
 //   sleeper                                   offer whose queue starts to show entries
-//   S1 sleepWord_ = kAsleep                   W1 hasEntries_ = true        (pushSlow)
+//   S1 sleepWord_ = kAsleep                   W1 set its bit in showingEntries_ (pushSlow)
 //   S2 set its bit in sleepers_ (seq_cst)     W2 seq_cst fence
 //   S3 seq_cst fence                          W3 read sleepers_; for a set bit: clear it by
-//   S4 read every queue's hasEntries_             fetch_and, and if this cleared it, claim it:
+//   S4 read showingEntries_                       fetch_and, and if this cleared it, claim it:
 //   S5 if none shows entries, block while     W4   sleepWord_ = kAwake, wake by its address
 //      sleepWord_ == kAsleep
 //
@@ -65,7 +65,9 @@ ProcessorCounts sum(ProcessorCounts a, const ProcessorCounts& b) {
 }  // namespace
 
 Processor::Processor(Processors& all, std::size_t index, const common::StartupSettings& settings)
-    : queue_(settings.offerQueueCapacity, settings.processorCount > 1),
+    : queue_(settings.offerQueueCapacity,
+             {settings.processorCount > 1 ? &all.showingEntries_[index / 64] : nullptr,
+              std::uint64_t{1} << (index % 64)}),
       all_(all),
       index_(index),
       maxStackBytes_(settings.maxStackBytes) {}
@@ -112,20 +114,26 @@ common::Integer Processor::demandHandedOver(PendingComputation& computation) {
   return computation.takeValue();
 }
 
-// Takes the oldest entry of the first queue that yields one and computes it. The own queue comes
+// Takes the oldest entry of the first queue that yields one and computes it, looking only at the
+// queues that show entries, in processor order. The own queue comes
 // first by rule, but it is always empty here: a processor looks for offers only when idle or when
 // the computation it demands was handed over; that one was the oldest entry then, and every newer
 // entry belonged to calls that have since returned, so nothing of its own is left.
 bool Processor::runOneOffer() {
   queue_.answerRequest();
-  for (const std::unique_ptr<Processor>& victim : all_.processors_) {
-    if (victim.get() == this) continue;
-    PendingComputation* const taken = Queue::takeOldest(victim->queue_, queue_);
-    if (taken == nullptr) continue;
-    ++ownCounts.offersTaken;
-    // After finish the computation may be gone (its owner returns); victim is a processor.
-    if (taken->finish(taken->compute())) victim->wake();
-    return true;
+  for (std::size_t word = 0; word < all_.showingEntries_.size(); ++word) {
+    for (std::uint64_t bits = all_.showingEntries_[word].load(std::memory_order_relaxed); bits != 0;
+         bits &= bits - 1) {
+      const std::size_t index = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+      if (index == index_) continue;
+      Processor& victim = *all_.processors_[index];
+      PendingComputation* const taken = Queue::takeOldest(victim.queue_, queue_);
+      if (taken == nullptr) continue;
+      ++ownCounts.offersTaken;
+      // After finish the computation may be gone (its owner returns); victim is a processor.
+      if (taken->finish(taken->compute())) victim.wake();
+      return true;
+    }
   }
   return false;
 }
@@ -175,7 +183,8 @@ void Processor::wake() noexcept {
 }
 
 Processors::Processors(const common::StartupSettings& settings)
-    : sleepers_((settings.processorCount + 63) / 64) {
+    : sleepers_((settings.processorCount + 63) / 64),
+      showingEntries_((settings.processorCount + 63) / 64) {
   processors_.reserve(settings.processorCount);
   for (std::size_t index = 0; index < settings.processorCount; ++index) {
     processors_.emplace_back(new Processor(*this, index, settings));
@@ -235,8 +244,8 @@ void Processors::wakeOneSleeper() noexcept {
 }
 
 bool Processors::offersMayBeQueued() const noexcept {
-  for (const std::unique_ptr<Processor>& processor : processors_) {
-    if (processor->queue_.mayHoldEntries()) return true;
+  for (const std::atomic<std::uint64_t>& word : showingEntries_) {
+    if (word.load(std::memory_order_relaxed) != 0) return true;
   }
   return false;
 }

@@ -114,6 +114,8 @@ class Processors {
 
   // Bit i of word i / 64: processor i sleeps and may be woken by an offer.
   std::vector<std::atomic<std::uint64_t>> sleepers_;
+  // Bit i of word i / 64: processor i's queue may hold entries (its hint).
+  std::vector<std::atomic<std::uint64_t>> showingEntries_;
   std::vector<std::unique_ptr<Processor>> processors_;
   std::vector<std::unique_ptr<common::PlatformThread>> workers_;
   std::atomic<bool> stopping_{false};
