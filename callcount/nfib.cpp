@@ -41,7 +41,9 @@ common::Integer PendingComputation::compute(const common::Integer& n) {
 }
 
 common::Integer nfib(const common::Integer& n) {
-  return nfibOf(n);
+  common::Integer value = nfibOf(n);
+  settleOffers();
+  return value;
 }
 
 }  // namespace callcount

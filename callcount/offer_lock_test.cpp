@@ -1,4 +1,5 @@
-// An offer takes no lock, never waits and allocates nothing, at any number of processors. This
+// An offer takes no lock, never waits and allocates nothing, at any number of processors, and idle
+// processors sleep. This
 // test program replaces the C library's lock and wait entry points that a program can reach
 // (mutexes, read-write and spin locks, semaphores, condition variables, the futex system call)
 // and its allocator with counting wrappers over the real ones, and counts the calls made while
@@ -166,6 +167,19 @@ TEST(OfferLockTest, AnOfferWakesASleepingProcessorWithoutALock) {
   EXPECT_GE(inOffers.wakes, 1u);
   EXPECT_EQ(inOffers.locks, 0u);
   EXPECT_EQ(inOffers.allocations, 0u);
+}
+
+// Once nfib has returned, nothing is queued anywhere, and every worker goes to sleep on its futex
+// word and stays there (this waits for that; a worker that never sleeps hangs the test).
+TEST(OfferLockTest, EveryWorkerSleepsOnceNfibHasReturned) {
+  constexpr std::size_t kProcessors = 16;
+  const Processors processors(settingsFor(kProcessors, 4096));
+  for (int repetition = 0; repetition < 3; ++repetition) {
+    ASSERT_EQ(nfib(25), common::Integer(242785));
+    while (threadsInFutexWait.load() < static_cast<int>(kProcessors) - 1) {
+      std::this_thread::yield();
+    }
+  }
 }
 
 class OffersAtManyProcessors : public testing::TestWithParam<std::tuple<std::size_t, std::size_t>> {

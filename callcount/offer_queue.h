@@ -120,8 +120,13 @@ class OfferQueue {
       if (expected == this) break;
       if (expected != nullptr) handOldest();
     }
-    OwnerEnd& owner = owner_;
-    if (shared_ && owner.top == owner.bottom && !owner.shownEmpty) showEmpty(owner);
+    showEmptyIfEmpty();
+  }
+  // Owner: answers a waiting request, and shows the queue empty if it holds nothing, so that
+  // other processors stop asking an owner that may not offer again soon.
+  void settle() noexcept {
+    answerRequest();
+    showEmptyIfEmpty();
   }
   // Owner: takes requests again after refuseRequests.
   void acceptRequests() noexcept { request_.store(nullptr, std::memory_order_relaxed); }
@@ -229,6 +234,11 @@ class OfferQueue {
     for (Item** from = owner.top; from != owner.bottom; ++from) *to++ = *from;
     owner.top = owner.begin;
     owner.bottom = to;
+  }
+
+  void showEmptyIfEmpty() noexcept {
+    OwnerEnd& owner = owner_;
+    if (shared_ && owner.top == owner.bottom && !owner.shownEmpty) showEmpty(owner);
   }
 
   // Owner: tells takers that the queue holds nothing; its next push tells them otherwise.

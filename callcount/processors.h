@@ -53,6 +53,7 @@ class Processor {
   friend class Processors;
   friend void offer(PendingComputation& computation) noexcept;
   friend common::Integer demand(PendingComputation& computation);
+  friend void settleOffers() noexcept;
   using Queue = OfferQueue<PendingComputation>;
   enum SleepWord : std::uint32_t { kAwake, kAsleep };
 
@@ -143,6 +144,12 @@ inline void offer(PendingComputation& computation) noexcept {
     // needs to look for one to wake.
     Processors::wakeOneSleeperOf(*currentProcessor);
   }
+}
+
+// Once every offer of the calling thread has been demanded (nfib has returned): shows its queue
+// empty, so that idle processors go to sleep instead of asking a thread that no longer offers.
+inline void settleOffers() noexcept {
+  currentProcessor->queue_.settle();
 }
 
 // The value of an offered computation: computed here when its entry is still queued or was
