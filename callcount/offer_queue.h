@@ -4,6 +4,7 @@
 // time it looks at its requests (at its next offer, and while it waits or idles).
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstddef>
@@ -31,13 +32,17 @@ namespace callcount {
 // - the owner does not poll for requests: a taker also clears the owner's limit, so that the
 //   owner's next push fails the one test of its fast path and answers.
 //
-// The owner's end (bottom, limit, top, the slots) lives in the owning thread's thread-local
-// storage, so that push and removeNewest address it without a register: 2 instructions less per
-// offer, and no callee-saved register for the processor. A thread owns one queue at a time.
+// The owner's end (bottom, limit, the bounds of the slots) lives in the owning thread's
+// thread-local storage, so that push and removeNewest address it with no register at all: 3
+// instructions less per offer than through the processor's address. A thread owns one queue at a
+// time.
 //
-// Invariants (owner's end): begin <= top <= bottom <= end; the entries are [top, bottom), oldest
-// at top. limit is end while takers may think the queue holds entries and nobody asks, and null
-// once they were told that it holds none or a taker asks: then the next push takes its slow path.
+// Invariants (owner's end): begin <= bottom <= end; the entries are [begin, bottom), oldest at
+// begin: handing the oldest over moves the others down, which costs the rare hand-over a copy of
+// a short queue (nfib queues one entry per level of its recursion at most) and lets a push tell a
+// full queue by its one test alone. limit is end while takers may think the queue holds entries
+// and nobody asks, and null once they were told that it holds none or a taker asks: then the
+// next push takes its slow path.
 // Item must provide markHandedOver(), which the owner calls on the entry it hands to a taker.
 template <class Item>
 class OfferQueue {
@@ -74,7 +79,7 @@ class OfferQueue {
   void bindOwner() noexcept {
     OwnerEnd& owner = owner_;
     owner.queue = this;
-    owner.begin = owner.top = owner.bottom = slots_;
+    owner.begin = owner.bottom = slots_;
     owner.end = slots_ + capacity_;
     owner.shownEmpty = shared_;
     owner.limit.store(shared_ ? nullptr : owner.end, std::memory_order_relaxed);
@@ -90,8 +95,8 @@ class OfferQueue {
     Item** const bottom = owner.bottom;
     Item** const limit = owner.limit.load(std::memory_order_relaxed);
     if (std::greater_equal<Item**>()(bottom, limit)) [[unlikely]] {
-      // Full, and nobody asks: dropped here, at about the cost of a queued entry.
-      if (limit == owner.end && owner.top == owner.begin) return Pushed::kDropped;
+      // Full (limit is end), and nobody asks: dropped here, at about the cost of a queued entry.
+      if (bottom == limit) return Pushed::kDropped;
       return owner.queue->pushSlow(item);
     }
     *bottom = item;
@@ -181,7 +186,6 @@ class OfferQueue {
     OfferQueue* queue = nullptr;  // the queue whose end this is
     Item** begin = nullptr;
     Item** end = nullptr;
-    Item** top = nullptr;     // the oldest entry
     Item** bottom = nullptr;  // where the next entry goes
     // Where push takes its slow path: end, or null (see the invariants). Written by the owner and,
     // with null only, by a taker that asks.
@@ -219,31 +223,18 @@ class OfferQueue {
         break;
       }
     }
-    if (owner.bottom == owner.end) {
-      if (owner.top == owner.begin) return Pushed::kDropped;  // not first: shown empty was empty
-      compact(owner);
-    }
+    if (owner.bottom == owner.end) return Pushed::kDropped;  // not first: shown empty was empty
     *owner.bottom++ = item;
     return first ? Pushed::kQueuedFirst : Pushed::kQueued;
   }
 
-  // Owner: moves the entries down to the start of the slots, when handed-over entries left room
-  // below them. Only the owner holds the slots and nothing refers to a position, so it is free to.
-  static void compact(OwnerEnd& owner) noexcept {
-    Item** to = owner.begin;
-    for (Item** from = owner.top; from != owner.bottom; ++from) *to++ = *from;
-    owner.top = owner.begin;
-    owner.bottom = to;
-  }
-
   void showEmptyIfEmpty() noexcept {
     OwnerEnd& owner = owner_;
-    if (shared_ && owner.top == owner.bottom && !owner.shownEmpty) showEmpty(owner);
+    if (shared_ && owner.bottom == owner.begin && !owner.shownEmpty) showEmpty(owner);
   }
 
   // Owner: tells takers that the queue holds nothing; its next push tells them otherwise.
   void showEmpty(OwnerEnd& owner) noexcept {
-    owner.top = owner.bottom = owner.begin;
     owner.shownEmpty = true;
     owner.limit.store(nullptr, std::memory_order_relaxed);
     hint_.word->fetch_and(~hint_.bit, std::memory_order_relaxed);
@@ -255,11 +246,14 @@ class OfferQueue {
     OfferQueue* const taker = request_.load(std::memory_order_acquire);
     OwnerEnd& owner = owner_;
     Item* given = nullptr;
-    if (owner.top != owner.bottom) {
-      given = *owner.top++;
+    if (owner.bottom != owner.begin) {
+      given = *owner.begin;
       given->markHandedOver();
+      // Only the owner holds the slots and nothing refers to a position: the rest move down.
+      std::copy(owner.begin + 1, owner.bottom, owner.begin);
+      --owner.bottom;
     }
-    if (owner.top == owner.bottom) showEmpty(owner);
+    if (owner.bottom == owner.begin) showEmpty(owner);
     taker->answer_ = given;
     // release: publishes answer_ and everything the owner wrote into the entry before offering it.
     taker->answered_.store(true, std::memory_order_release);

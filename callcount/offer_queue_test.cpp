@@ -85,8 +85,8 @@ TEST(OfferQueueTest, OldestEntryGoesToTheTakerAndLeavesTheOwnersQueue) {
   Queue::removeNewest();
 }
 
-// Entries handed over leave room below the others: a push at the end of the slots moves them
-// down, so the queue drops only when it holds its whole capacity.
+// Entries handed over leave room for others: the queue drops only when it holds its whole
+// capacity, and its owner still removes its newest entries in order.
 TEST(OfferQueueTest, RoomLeftByHandedOverEntriesIsUsedAgain) {
   SharedQueue shared(3);  // 4 entries
   Queue& owner = shared.queue;

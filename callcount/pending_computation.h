@@ -56,14 +56,19 @@ class PendingComputation {
     return compute(
         *reinterpret_cast<const common::Integer*>(nAndEntry_ & ~std::uintptr_t{kEntryBits}));
   }
-  // The same, by the owner while the entry is queued: the Entry bits are 0 then, so the word is
-  // the address as it stands (the compiler does not see that by itself: one instruction).
+  // The same, by the owner, when it knows the Entry: subtracting it, the compiler folds the
+  // address into the loads of n (masking costs one instruction, which it does not see is 0).
   [[nodiscard]] common::Integer computeQueued() const {
     return compute(*reinterpret_cast<const common::Integer*>(nAndEntry_));
   }
+  [[nodiscard]] common::Integer computeDropped() const {
+    return compute(*reinterpret_cast<const common::Integer*>(nAndEntry_ - kDropped));
+  }
 
-  // Owner: how its offer ended so far.
-  [[nodiscard]] Entry entry() const noexcept { return Entry(nAndEntry_ & kEntryBits); }
+  // Owner: how its offer ended so far; each tests its own bits, so that the fast path's one test
+  // does not keep the Entry in a register of its own.
+  [[nodiscard]] bool isQueued() const noexcept { return (nAndEntry_ & kEntryBits) == kQueued; }
+  [[nodiscard]] bool isDropped() const noexcept { return (nAndEntry_ & kDropped) != 0; }
   // Owner: its offer was dropped, so it computes the value itself.
   void markDropped() noexcept { nAndEntry_ |= kDropped; }
 

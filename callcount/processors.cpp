@@ -86,11 +86,6 @@ ProcessorCounts Processor::counts() const noexcept {
           own->offersMade - own->offersHandedOver};
 }
 
-common::Integer Processor::demandNotQueued(PendingComputation& computation) {
-  if (computation.entry() == PendingComputation::kDropped) return computation.compute();
-  return currentProcessor->demandHandedOver(computation);
-}
-
 common::Integer Processor::demandHandedOver(PendingComputation& computation) {
   ++ownCounts.offersHandedOver;
   // The entry was handed to a taker, which is computing it or about to. Meanwhile this thread

@@ -63,9 +63,7 @@ class Processor {
   void bindToThisThread() noexcept;
   static void* workerMain(void* processor);
   void work();
-  // Out of line, so that demand's one test of its fast path reads the entry's mark from memory.
-  [[gnu::noinline]] static common::Integer demandNotQueued(PendingComputation& computation);
-  [[nodiscard]] common::Integer demandHandedOver(PendingComputation& computation);
+  [[gnu::noinline]] common::Integer demandHandedOver(PendingComputation& computation);
   bool runOneOffer();
   // Sleeps until woken: by a new offer when `takes` (and nothing is queued now), by the taker of
   // `awaited` when given, by the end of the processors.
@@ -155,10 +153,13 @@ inline void settleOffers() noexcept {
 // The value of an offered computation: computed here when its entry is still queued or was
 // dropped, otherwise waited for while the calling thread's processor runs other offers, or sleeps.
 [[nodiscard]] inline common::Integer demand(PendingComputation& computation) {
-  if (computation.entry() != PendingComputation::kQueued) [[unlikely]]
-    return Processor::demandNotQueued(computation);
-  Processor::Queue::removeNewest();
-  return computation.computeQueued();
+  if (computation.isQueued()) [[likely]] {
+    Processor::Queue::removeNewest();
+    return computation.computeQueued();
+  }
+  // A dropped offer costs about what a queued one does: computed here, inline as well.
+  if (computation.isDropped()) return computation.computeDropped();
+  return currentProcessor->demandHandedOver(computation);
 }
 
 }  // namespace callcount
