@@ -110,10 +110,10 @@ common::Integer Processor::demandHandedOver(PendingComputation& computation) {
 }
 
 // Takes the oldest entry of the first queue that yields one and computes it, looking only at the
-// queues that show entries, in processor order. The own queue comes
-// first by rule, but it is always empty here: a processor looks for offers only when idle or when
-// the computation it demands was handed over; that one was the oldest entry then, and every newer
-// entry belonged to calls that have since returned, so nothing of its own is left.
+// queues that show entries, in processor order. The own queue comes first by rule, but it is
+// always empty here: a processor looks for offers only when idle or when the computation it
+// demands was handed over; that one was the oldest entry then, and every newer entry belonged to
+// calls that have since returned, so nothing of its own is left.
 bool Processor::runOneOffer() {
   queue_.answerRequest();
   for (std::size_t word = 0; word < all_.showingEntries_.size(); ++word) {

@@ -70,7 +70,6 @@ class Processor {
   void sleep(bool takes, PendingComputation* awaited);
   void wake() noexcept;
 
-  // First, so that the queue's address is the processor's.
   Queue queue_;
   Processors& all_;
   const std::size_t index_;
