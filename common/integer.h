@@ -34,7 +34,8 @@ class Integer {
   // Parses optional '-' and decimal digits; for tests and constants beyond the 64-bit range.
   static Integer fromDecimal(std::string_view digits);
 
-  // True when the value lies inside the signed 64-bit range; then `small()` is the value.
+  // True when the value lies inside the signed 64-bit range; then `small()` is the value, and
+  // otherwise it is 0.
   [[nodiscard]] constexpr bool isSmall() const noexcept { return big_ == nullptr; }
   [[nodiscard]] constexpr std::int64_t small() const noexcept { return small_; }
   [[nodiscard]] constexpr const BigValue* big() const noexcept { return big_; }

@@ -14,8 +14,8 @@ MoveNode* newMove(common::Integer row, common::Integer counter, std::int64_t off
 
 // Appends the moves of `row`'s empty cells at `tail`, the first cell being numbered
 // `columnCounter`; returns the new end of the list.
-const MoveNode** appendRowMoves(Row row, const common::Integer& rowIndex,
-                                const common::Integer& columnCounter, const MoveNode** tail) {
+const MoveNode** appendRowMoves(Row row, common::Integer rowIndex, common::Integer columnCounter,
+                                const MoveNode** tail) {
   for (std::int64_t offset = 0; row != nullptr; row = row->rest, ++offset) {
     if (row->cell == 0) {
       MoveNode* move = newMove(rowIndex, columnCounter, offset);
