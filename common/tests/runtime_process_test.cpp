@@ -59,7 +59,9 @@ TEST_P(Runs, GiveExactlyTheirOutputAndStatus) {
 INSTANTIATE_TEST_SUITE_P(Accepted, Runs,
                          ::testing::Values(normal({}), normal({"left", "-x", "--rt"}),
                                            normal({"--rt-processors"}),
-                                           normal({"--rt-processors=1024", "--rt-offer-queue=1"}),
+                                           normal({"--rt-processors=1025", "--rt-offer-queue=1"}),
+                                           normal({"--rt-processors=18446744073709551615",
+                                                   "--rt-offer-queue=18446744073709551615"}),
                                            normal({"--rt-max-heap=0", "--rt-max-stack=1g"}),
                                            normal({"--", "--rt-bogus", "error"})));
 
@@ -96,7 +98,14 @@ INSTANTIATE_TEST_SUITE_P(
                  StandardOutput::pipe,
                  "",
                  "runtime_probe: RT_OPTIONS: deep: not a start-up option\n" + usage,
-                 1}));
+                 1},
+        ProbeRun{
+            {},
+            "--rt-stats --rt-bogus\x1b[31m\\",
+            StandardOutput::pipe,
+            "",
+            "runtime_probe: RT_OPTIONS: --rt-bogus\\x1b[31m\\\\: not a start-up option\n" + usage,
+            1}));
 
 const std::string noSpace = "runtime_probe: write error: No space left on device\n";
 
@@ -148,10 +157,11 @@ INSTANTIATE_TEST_SUITE_P(
 class RejectedCommandLines : public ::testing::TestWithParam<RejectedOption> {};
 
 TEST_P(RejectedCommandLines, ReportTheOptionThenTheUsage) {
-  const auto& [argument, message] = GetParam();
-  expectRun(runProgram(probe, {.arguments = {probe, "error", std::string(argument)}}), "",
-            "runtime_probe: " + std::string(argument) + ": " + std::string(message) + "\n" + usage,
-            1);
+  const RejectedOption& c = GetParam();
+  expectRun(
+      runProgram(probe, {.arguments = {probe, "error", std::string(c.argument)}}), "",
+      "runtime_probe: " + std::string(c.quoted()) + ": " + std::string(c.message) + "\n" + usage,
+      1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runtime, RejectedCommandLines, ::testing::ValuesIn(rejectedOptions));
