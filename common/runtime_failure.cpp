@@ -73,6 +73,12 @@ void failOutOfMemory() {
   platform::exitProcess(251);
 }
 
+void failProcessorStart(int error) {
+  claimEnd();
+  reportLine({"the processors could not be started: ", platform::errorText(error)});
+  platform::exitProcess(251);
+}
+
 void failStackLimit() {
   failLimit(2, "stack", stackLimit(), "--rt-max-stack");
 }
