@@ -3,6 +3,7 @@
 // an interrupt and both limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include "common/startup_options.h"
@@ -153,6 +154,30 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  0},
         ProbeRun{{"deep"}, {}, StandardOutput::pipe, "deep done\n", "", 0}));
+
+// A hard stack limit below what the main thread asks for: the stack check lies within the stack
+// that the system grants, so exhaustion still ends with the report, which then names the system's
+// limit too; a request below what the system grants is reported as usual.
+TEST(Runtime, LowSystemStackLimitBoundsTheStackCheck) {
+  const std::vector<ResourceLimit> hard256k = {{RLIMIT_STACK, rlim_t{256} << 10}};
+  const RunResult deep = runProgram(probe, {.arguments = {probe, "deep"}, .limits = hard256k});
+  EXPECT_EQ(deep.out, "");
+  EXPECT_TRUE(deep.err.starts_with("runtime_probe: the stack limit of ")) << deep.err;
+  EXPECT_TRUE(deep.err.ends_with(
+      " bytes is exhausted\nruntime_probe: raise it with --rt-max-stack (now --rt-max-stack=8m); "
+      "the system's hard stack limit bounds it too (now 256k)\n"))
+      << deep.err;
+  EXPECT_EQ(std::count(deep.err.begin(), deep.err.end(), '\n'), 2) << deep.err;
+  EXPECT_TRUE(deep.exitedWith(2)) << "wait status " << deep.waitStatus;
+
+  expectRun(
+      runProgram(probe, {.arguments = {probe, "deep", "--rt-max-stack=100k"}, .limits = hard256k}),
+      "",
+      "runtime_probe: the stack limit of 102400 bytes is exhausted\n"
+      "runtime_probe: raise it with --rt-max-stack (now --rt-max-stack=100k)\n",
+      2);
+  expectRun(runProgram(probe, {.arguments = {probe}, .limits = hard256k}), "probe line\n", "", 0);
+}
 
 class RejectedCommandLines : public ::testing::TestWithParam<RejectedOption> {};
 
