@@ -92,8 +92,13 @@ bool Processor::lookForOffer(unsigned& idleRounds) {
   return true;
 }
 
+// A worker waits until all exist: started ones would only compete with the thread that creates
+// the rest, and when the system refuses one the run ends while they still wait.
 void* Processor::workerMain(void* processor) {
-  static_cast<Processor*>(processor)->work();
+  Processor& self = *static_cast<Processor*>(processor);
+  // acquire: pairs with the release in the constructor; the table of processors is complete.
+  self.all_.started_.wait(false, std::memory_order_acquire);
+  self.work();
   return nullptr;
 }
 
@@ -131,17 +136,23 @@ void Processor::wake() {
   wakeUp_.notify_one();
 }
 
+// Every processor exists before the first worker thread is created, since workers look at all
+// of them. The tables and the processors count against the heap budget; a worker thread that the
+// system refuses ends the run at once.
 Processors::Processors(const common::StartupSettings& settings) {
-  processors_.reserve(settings.processorCount);
+  common::reserveCounted(processors_, settings.processorCount);
   for (std::size_t index = 0; index < settings.processorCount; ++index) {
     processors_.emplace_back(new Processor(*this, settings));
   }
   currentProcessor = processors_.front().get();
   const std::size_t stackBytes = settings.maxStackBytes + kStackMargin;
+  common::reserveCounted(workers_, processors_.size() - 1);
   for (std::size_t index = 1; index < processors_.size(); ++index) {
     workers_.push_back(std::make_unique<common::PlatformThread>(stackBytes, &Processor::workerMain,
                                                                 processors_[index].get()));
   }
+  started_.store(true, std::memory_order_release);
+  started_.notify_all();
 }
 
 Processors::~Processors() {

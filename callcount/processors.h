@@ -14,6 +14,7 @@
 
 #include "callcount/offer_queue.h"
 #include "callcount/pending_computation.h"
+#include "common/counted_allocation.h"
 #include "common/integer.h"
 #include "common/platform_thread.h"
 #include "common/startup_settings.h"
@@ -30,7 +31,8 @@ struct ProcessorCounts {
 
 class Processors;
 
-class Processor {
+// Allocated through the heap budget, as its queue is: a processor count sets how many exist.
+class Processor : public common::HeapCounted {
  public:
   // Queues `computation` as the newest entry, or drops the offer when the queue is full; answers
   // a waiting taker and wakes a sleeping processor when there is one. Takes no lock, allocates
@@ -108,10 +110,11 @@ class Processors {
   [[nodiscard]] bool offersMayBeQueued() const noexcept;
   [[nodiscard]] bool stopping() const noexcept { return stopping_.load(std::memory_order_relaxed); }
 
-  std::vector<std::unique_ptr<Processor>> processors_;
-  std::vector<std::unique_ptr<common::PlatformThread>> workers_;
+  common::CountedVector<std::unique_ptr<Processor>> processors_;
+  common::CountedVector<std::unique_ptr<common::PlatformThread>> workers_;
   alignas(64) std::atomic<std::size_t> sleepers_{0};
   std::atomic<bool> stopping_{false};
+  std::atomic<bool> started_{false};  // every worker thread exists; workers wait for it
 };
 
 // The processor of the calling thread; set for processor 0 by Processors and for each worker.
