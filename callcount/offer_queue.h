@@ -69,9 +69,12 @@ class OfferQueue {
   OfferQueue(const OfferQueue&) = delete;
   OfferQueue& operator=(const OfferQueue&) = delete;
 
+  // The capacity for `capacitySetting`. A capacity whose slots would take more bytes than size_t
+  // counts is a request past any heap budget, and ends the run as one.
   [[nodiscard]] static std::size_t capacityFor(std::size_t capacitySetting) {
-    constexpr std::size_t largest = std::numeric_limits<std::size_t>::max() / sizeof(Item*) / 2;
-    if (capacitySetting >= largest) common::failOutOfMemory();
+    constexpr std::size_t largest =
+        std::bit_floor(std::numeric_limits<std::size_t>::max() / sizeof(Item*));
+    if (capacitySetting >= largest) common::failOversizedRequest();
     return std::bit_floor(capacitySetting | 1) * 2;  // at least 2, even for a setting of 0
   }
 

@@ -26,9 +26,11 @@ struct SharedQueue {
 };
 
 TEST(OfferQueueTest, CapacityIsTheSmallestPowerOfTwoAboveTheSetting) {
+  constexpr std::size_t largest = std::size_t{1} << 60;  // slots of 2^63 bytes in all
   const struct {
     std::size_t setting, capacity;
-  } cases[] = {{1, 2}, {2, 4}, {3, 4}, {7, 8}, {4096, 8192}, {8191, 8192}, {8192, 16384}};
+  } cases[] = {{1, 2},       {2, 4},       {3, 4},        {7, 8},
+               {4096, 8192}, {8191, 8192}, {8192, 16384}, {largest - 1, largest}};
   for (const auto& c : cases) EXPECT_EQ(Queue::capacityFor(c.setting), c.capacity) << c.setting;
 }
 

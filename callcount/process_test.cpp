@@ -1,7 +1,9 @@
 // callcount as a process: exact bytes on both streams and the exit status over a table of
-// processor counts and queue sizes, the rejected processor count, both limits and the counts.
+// processor counts and queue sizes, the rejected processor count, both limits, settings whose
+// storage or threads cannot be had, and the counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "common/startup_options.h"
@@ -68,6 +70,110 @@ TEST(Callcount, LimitsEndTheRunWithTheirStatus) {
     EXPECT_EQ(result.out, "") << c.arguments[0];
     EXPECT_TRUE(result.err.starts_with("callcount: ")) << result.err;
     EXPECT_TRUE(result.exitedWith(c.status)) << c.arguments[0] << ": " << result.waitStatus;
+  }
+}
+
+const std::string outOfMemory = "callcount: out of memory\n";
+const std::string heapLimit1g =
+    "callcount: the heap limit of 1073741824 bytes is exhausted\n"
+    "callcount: raise it with --rt-max-heap (now --rt-max-heap=1g)\n";
+
+// `err` without the warnings with which a sanitizer's allocator returns null ("==PID==WARNING:
+// ... failed to allocate ..."); the rest is the program's own.
+std::string withoutSanitizerWarnings(const std::string& err) {
+  std::string kept;
+  for (std::size_t start = 0; start < err.size();) {
+    const std::size_t end = std::min(err.find('\n', start), err.size() - 1) + 1;
+    if (err.compare(start, 2, "==") != 0) kept.append(err, start, end - start);
+    start = end;
+  }
+  return kept;
+}
+
+// Queues and processors take storage that grows with their settings: storage past the heap
+// limit ends the run with the hint, storage that the system refuses (2^45 queue entries take
+// 2^48 bytes, more than the address space; 2^64 - 1 processors more than size_t counts) as out
+// of memory.
+TEST(Callcount, StorageThatCannotBeHadEndsTheRun) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::optional<std::string> rtOptions;
+    std::string err;
+  } cases[] = {
+      {{"--rt-offer-queue=35184372088832"}, {}, outOfMemory},
+      {{"--rt-offer-queue=35184372088832", "--rt-max-heap=1g"}, {}, heapLimit1g},
+      {{}, "--rt-offer-queue=18446744073709551615", outOfMemory},
+      {{"--rt-offer-queue=18446744073709551615", "--rt-max-heap=1g"}, {}, heapLimit1g},
+      {{"--rt-processors=1125899906842624"}, {}, outOfMemory},
+      {{"--rt-processors=18446744073709551615"}, {}, outOfMemory},
+      {{}, "--rt-processors=18446744073709551615 --rt-max-heap=1g", heapLimit1g},
+      {{"--rt-processors=1000000", "--rt-max-heap=1g"}, {}, heapLimit1g},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.begin(), program);
+    // The sanitizers' allocators end the process on a request that the system refuses; let
+    // them return null, as malloc does, so that the runtime reports it.
+    const RunResult result = common::testing::runProgram(
+        program, {.arguments = arguments,
+                  .rtOptions = c.rtOptions,
+                  .environment = {"ASAN_OPTIONS=allocator_may_return_null=1",
+                                  "TSAN_OPTIONS=allocator_may_return_null=1"}});
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(withoutSanitizerWarnings(result.err), c.err) << arguments[1];
+    EXPECT_TRUE(result.exitedWith(251)) << arguments[1] << ": " << result.waitStatus;
+  }
+}
+
+// The stacks of the workers cannot all be mapped in 1 GiB of address space: with 999 workers of
+// 8 MiB each after a hundred or so, with two of 1 GiB at the first.
+TEST(Callcount, WorkersThatCannotBeStartedEndTheRun) {
+#if defined(PROJECT_ADDRESS_SANITIZER) || defined(PROJECT_THREAD_SANITIZER)
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+  const std::vector<std::string> cases[] = {{"--rt-processors=1000"},
+                                            {"--rt-processors=3", "--rt-max-stack=1g"}};
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = c;
+    arguments.insert(arguments.begin(), program);
+    const RunResult result = common::testing::runProgram(
+        program, {.arguments = arguments, .limits = {{RLIMIT_AS, rlim_t{1} << 30}}});
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(result.err.starts_with("callcount: the processors could not be started: "))
+        << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_TRUE(result.exitedWith(251)) << c[0] << ": " << result.waitStatus;
+  }
+}
+
+// A hard stack limit far below the request. One processor runs nfib's 40 frames on the main
+// thread alone and writes the line; at 15 the main thread also runs taken offers, and when they
+// fill its stack the run ends with the report that names the system's limit too. Never a crash.
+TEST(Callcount, LowSystemStackLimitEndsInTheLineOrTheReport) {
+#ifdef PROJECT_THREAD_SANITIZER
+  GTEST_SKIP() << "nfib(40) is too slow under ThreadSanitizer";
+#endif
+  const std::string report =
+      " bytes is exhausted\ncallcount: raise it with --rt-max-stack (now --rt-max-stack=8m); the "
+      "system's hard stack limit bounds it too (now 256k)\n";
+  const struct {
+    std::string processors;
+    bool mayFillTheStack;
+  } cases[] = {{"--rt-processors=1", false}, {"--rt-processors=15", true}};
+  for (const auto& c : cases) {
+    const RunResult result = common::testing::runProgram(
+        program,
+        {.arguments = {program, c.processors}, .limits = {{RLIMIT_STACK, rlim_t{256} << 10}}});
+    if (!c.mayFillTheStack || result.exitedWith(0)) {
+      EXPECT_EQ(result.out, line) << c.processors;
+      EXPECT_EQ(result.err, "") << c.processors;
+      EXPECT_TRUE(result.exitedWith(0)) << c.processors << ": " << result.waitStatus;
+    } else {
+      EXPECT_EQ(result.out, "");
+      EXPECT_TRUE(result.err.starts_with("callcount: the stack limit of ")) << result.err;
+      EXPECT_TRUE(result.err.ends_with(report)) << result.err;
+      EXPECT_TRUE(result.exitedWith(2)) << c.processors << ": " << result.waitStatus;
+    }
   }
 }
 

@@ -133,8 +133,13 @@ bool Processor::runOneOffer() {
   return false;
 }
 
+// A worker waits until all exist: started ones would only compete with the thread that creates
+// the rest, and when the system refuses one the run ends while they still wait.
 void* Processor::workerMain(void* processor) {
-  static_cast<Processor*>(processor)->work();
+  Processor& self = *static_cast<Processor*>(processor);
+  // acquire: pairs with the release in the constructor; the table of processors is complete.
+  self.all_.started_.wait(false, std::memory_order_acquire);
+  self.work();
   return nullptr;
 }
 
@@ -177,19 +182,25 @@ void Processor::wake() noexcept {
   common::platform::wakeWaiters(sleepWord_);
 }
 
+// Every processor exists before the first worker thread is created, since workers look at all
+// of them. The tables and the processors count against the heap budget; a worker thread that the
+// system refuses ends the run at once.
 Processors::Processors(const common::StartupSettings& settings)
-    : sleepers_((settings.processorCount + 63) / 64),
-      showingEntries_((settings.processorCount + 63) / 64) {
-  processors_.reserve(settings.processorCount);
+    : sleepers_(settings.processorCount / 64 + 1),
+      showingEntries_(settings.processorCount / 64 + 1) {
+  common::reserveCounted(processors_, settings.processorCount);
   for (std::size_t index = 0; index < settings.processorCount; ++index) {
     processors_.emplace_back(new Processor(*this, index, settings));
   }
   processors_.front()->bindToThisThread();
   const std::size_t stackBytes = settings.maxStackBytes + kStackMargin;
+  common::reserveCounted(workers_, processors_.size() - 1);
   for (std::size_t index = 1; index < processors_.size(); ++index) {
     workers_.push_back(std::make_unique<common::PlatformThread>(stackBytes, &Processor::workerMain,
                                                                 processors_[index].get()));
   }
+  started_.store(true, std::memory_order_release);
+  started_.notify_all();
 }
 
 Processors::~Processors() {

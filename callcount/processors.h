@@ -14,6 +14,7 @@
 #include "callcount/offer_probe.h"
 #include "callcount/offer_queue.h"
 #include "callcount/pending_computation.h"
+#include "common/counted_allocation.h"
 #include "common/integer.h"
 #include "common/platform_thread.h"
 #include "common/startup_settings.h"
@@ -43,8 +44,9 @@ inline constinit thread_local OwnCounts ownCounts{};
 
 class Processors;
 
-// The operations on the calling thread's processor (see offer and demand below).
-class Processor {
+// The operations on the calling thread's processor (see offer and demand below). Allocated
+// through the heap budget, as its queue is: a processor count sets how many exist.
+class Processor : public common::HeapCounted {
  public:
   // Exact once the computations that this processor ran have been demanded (nfib has returned).
   [[nodiscard]] ProcessorCounts counts() const noexcept;
@@ -111,12 +113,13 @@ class Processors {
   [[nodiscard]] bool stopping() const noexcept { return stopping_.load(std::memory_order_relaxed); }
 
   // Bit i of word i / 64: processor i sleeps and may be woken by an offer.
-  std::vector<std::atomic<std::uint64_t>> sleepers_;
+  common::CountedVector<std::atomic<std::uint64_t>> sleepers_;
   // Bit i of word i / 64: processor i's queue may hold entries (its hint).
-  std::vector<std::atomic<std::uint64_t>> showingEntries_;
-  std::vector<std::unique_ptr<Processor>> processors_;
-  std::vector<std::unique_ptr<common::PlatformThread>> workers_;
+  common::CountedVector<std::atomic<std::uint64_t>> showingEntries_;
+  common::CountedVector<std::unique_ptr<Processor>> processors_;
+  common::CountedVector<std::unique_ptr<common::PlatformThread>> workers_;
   std::atomic<bool> stopping_{false};
+  std::atomic<bool> started_{false};  // every worker thread exists; workers wait for it
 };
 
 // The processor of the calling thread; set for processor 0 by Processors and for each worker.

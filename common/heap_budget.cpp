@@ -12,9 +12,13 @@ std::size_t limitBytes = 0;  // written once at start-up, before any other threa
 std::atomic<std::size_t> inUseBytes{0};
 std::atomic<std::size_t> peakBytes{0};
 
-// Counts `bytes` more in use; ends the run when that passes the limit.
+// Counts `bytes` more in use; ends the run when that passes the limit, or passes what size_t
+// counts (a huge request on top of what is in use would otherwise wrap below the limit).
 void charge(std::size_t bytes) {
-  const std::size_t now = inUseBytes.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+  std::size_t now = 0;
+  if (__builtin_add_overflow(inUseBytes.fetch_add(bytes, std::memory_order_relaxed), bytes, &now)) {
+    failOversizedRequest();
+  }
   if (limitBytes != 0 && now > limitBytes) failHeapLimit();
   std::size_t peak = peakBytes.load(std::memory_order_relaxed);
   while (now > peak && !peakBytes.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
@@ -23,12 +27,26 @@ void charge(std::size_t bytes) {
 
 }  // namespace
 
-void setHeapLimit(std::size_t bytes) noexcept { limitBytes = bytes; }
-std::size_t heapLimit() noexcept { return limitBytes; }
+void setHeapLimit(std::size_t bytes) noexcept {
+  limitBytes = bytes;
+}
+std::size_t heapLimit() noexcept {
+  return limitBytes;
+}
 
 void* allocateCounted(std::size_t bytes) {
   charge(bytes);
   void* block = std::malloc(bytes == 0 ? 1 : bytes);
+  if (block == nullptr) failOutOfMemory();
+  return block;
+}
+
+void* allocateCounted(std::size_t bytes, std::size_t alignment) {
+  charge(bytes);
+  // aligned_alloc takes a size that is a multiple of the alignment.
+  const std::size_t rounded = (bytes + alignment - 1) & ~(alignment - 1);
+  if (rounded < bytes) failOutOfMemory();
+  void* block = std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded);
   if (block == nullptr) failOutOfMemory();
   return block;
 }
@@ -47,7 +65,16 @@ void releaseCounted(void* block, std::size_t bytes) noexcept {
   inUseBytes.fetch_sub(bytes, std::memory_order_relaxed);
 }
 
-std::size_t heapInUse() noexcept { return inUseBytes.load(std::memory_order_relaxed); }
-std::size_t heapPeak() noexcept { return peakBytes.load(std::memory_order_relaxed); }
+void failOversizedRequest() {
+  if (limitBytes != 0) failHeapLimit();
+  failOutOfMemory();
+}
+
+std::size_t heapInUse() noexcept {
+  return inUseBytes.load(std::memory_order_relaxed);
+}
+std::size_t heapPeak() noexcept {
+  return peakBytes.load(std::memory_order_relaxed);
+}
 
 }  // namespace common

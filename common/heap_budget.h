@@ -13,8 +13,14 @@ void setHeapLimit(std::size_t bytes) noexcept;
 
 // Never returns null: past the limit or out of memory the run ends (status 251).
 [[nodiscard]] void* allocateCounted(std::size_t bytes);
+// The same for a block aligned to `alignment`, a power of two; released by releaseCounted.
+[[nodiscard]] void* allocateCounted(std::size_t bytes, std::size_t alignment);
 [[nodiscard]] void* reallocateCounted(void* block, std::size_t oldBytes, std::size_t newBytes);
 void releaseCounted(void* block, std::size_t bytes) noexcept;
+
+// Ends the run for a request of more bytes than size_t counts (a count of elements times their
+// size): past the limit when one is set (status 251 with the hint), otherwise out of memory.
+[[noreturn]] void failOversizedRequest();
 
 [[nodiscard]] std::size_t heapInUse() noexcept;
 [[nodiscard]] std::size_t heapPeak() noexcept;

@@ -5,9 +5,14 @@
 
 #include <cstdint>
 #include <limits>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "common/arena.h"
 #include "common/decimal_text.h"
+#include "common/heap_budget.h"
 
 namespace common {
 namespace {
@@ -91,16 +96,89 @@ TEST(Integer, ValueReachedThroughBigRangeEqualsInlineValue) {
   EXPECT_EQ(viaBigLow, Integer(kMin));
 }
 
-TEST(Integer, CopiesOfBigValuesAreIndependent) {
-  Integer big = Integer(kMax) + Integer(1);
-  Integer copy = big;
-  big = Integer(0);
-  EXPECT_EQ(decimalText(copy), "9223372036854775808");
-  Integer moved = std::move(copy);
-  EXPECT_EQ(decimalText(moved), "9223372036854775808");
-  moved = moved;
-  EXPECT_EQ(decimalText(moved), "9223372036854775808");
+// A value beyond the 64-bit range, made by arithmetic in the current region.
+Integer bigValue(std::int64_t offset) {
+  return Integer(kMax) + Integer(kMax) + Integer(offset);
 }
+const std::string bigText = "18446744073709551614";  // 2 * INT64_MAX
+
+TEST(IntegerLifetime, CopiesShareAnImmutableBigValue) {
+  const Integer big = bigValue(0);
+  Integer copy = big;
+  copy = copy + Integer(1);  // a new value; the one shared with `big` is unchanged
+  EXPECT_EQ(decimalText(big), bigText);
+  EXPECT_EQ(decimalText(copy), "18446744073709551615");
+}
+
+// The big values of a region, and GMP's intermediate storage, are all given back when it is
+// released: a second identical region leaves the heap exactly as the first left it.
+TEST(IntegerLifetime, ReleasingARegionFreesItsBigValues) {
+  const auto sumInRegion = [] {
+    const Region region;
+    Integer total = 0;
+    for (int i = 0; i < 10000; ++i) total = total + bigValue(i);
+    EXPECT_EQ(decimalText(total), "184467440737095566135000");
+  };
+  sumInRegion();
+  const std::size_t before = heapInUse();
+  sumInRegion();
+  EXPECT_EQ(heapInUse(), before);
+}
+
+CarriedInteger carriedOutOfRegion(std::int64_t offset) {
+  const Region region;
+  const Integer inRegion = bigValue(offset);
+  return CarriedInteger(inRegion);
+}
+
+TEST(IntegerLifetime, ACarriedValueOutlivesItsRegion) {
+  const std::size_t before = heapInUse();
+  {
+    const Region outer;
+    const Integer landed = carriedOutOfRegion(0).land();
+    // The region that made the value is gone and its storage reused by newer values.
+    const Integer reused = bigValue(5);
+    EXPECT_EQ(decimalText(landed), bigText);
+    EXPECT_EQ(decimalText(reused), "18446744073709551619");
+    EXPECT_EQ(landed - reused, Integer(-5));
+    EXPECT_EQ(carriedOutOfRegion(1).land(), bigValue(1));
+    EXPECT_EQ(CarriedInteger(Integer(-7)).land(), Integer(-7));  // carried as it is
+  }
+  { const CarriedInteger neverLanded = carriedOutOfRegion(2); }  // frees its copy
+  EXPECT_LE(heapInUse(), before + Arena::kChunkBytes);  // at most a kept spare chunk
+}
+
+// A value made on another thread reaches this one intact through a carried copy, though the
+// other thread's arena is freed when it ends.
+TEST(IntegerLifetime, ACarriedValueCrossesThreads) {
+  std::vector<CarriedInteger> carried;
+  carried.reserve(8);
+  std::vector<std::thread> threads;
+  std::mutex guard;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      CarriedInteger value(bigValue(t));  // made outside every region: lives as long as its thread
+      const std::lock_guard lock(guard);
+      carried.push_back(std::move(value));
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  Integer total = 0;
+  for (CarriedInteger& value : carried) total = total + std::move(value).land();
+  EXPECT_EQ(decimalText(total), "147573952589676412940");  // 8 * 2 * INT64_MAX + 0 + ... + 7
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// A value used after the release of its region is reported, not read as a wrong number.
+TEST(IntegerLifetimeDeathTest, AUseAfterItsRegionIsReleasedIsCaught) {
+  Integer stale;
+  {
+    const Region region;
+    stale = bigValue(0);
+  }
+  EXPECT_DEATH((void)decimalText(stale), "use-after-poison");
+}
+#endif
 
 TEST(DecimalText, WritesSignAndDigitsOnly) {
   const struct {

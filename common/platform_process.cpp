@@ -1,10 +1,12 @@
 #include "common/platform_process.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #if defined(__has_feature)
@@ -48,14 +50,37 @@ double processSeconds() noexcept {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-void allowMainStack(std::size_t bytes) noexcept {
+MainStack allowMainStack(std::size_t bytes) noexcept {
+  MainStack granted;
   rlimit limit{};
-  if (::getrlimit(RLIMIT_STACK, &limit) != 0) return;
+  if (::getrlimit(RLIMIT_STACK, &limit) != 0) return granted;
   const auto wanted = static_cast<rlim_t>(bytes);
-  if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= wanted) return;
-  limit.rlim_cur =
-      (limit.rlim_max == RLIM_INFINITY || limit.rlim_max > wanted) ? wanted : limit.rlim_max;
-  ::setrlimit(RLIMIT_STACK, &limit);
+  if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted) {
+    limit.rlim_cur =
+        (limit.rlim_max == RLIM_INFINITY || limit.rlim_max > wanted) ? wanted : limit.rlim_max;
+    ::setrlimit(RLIMIT_STACK, &limit);
+    if (::getrlimit(RLIMIT_STACK, &limit) != 0) return granted;
+  }
+  granted.hardLimit = limit.rlim_max == RLIM_INFINITY || limit.rlim_max > SIZE_MAX
+                          ? SIZE_MAX
+                          : static_cast<std::size_t>(limit.rlim_max);
+  // glibc tells the main thread's stack from its mapping, the soft limit and the mapping below
+  // it; macOS would take pthread_get_stackaddr_np and pthread_get_stacksize_np.
+  pthread_attr_t attributes;
+  if (::pthread_getattr_np(::pthread_self(), &attributes) != 0) return granted;
+  void* low = nullptr;
+  std::size_t size = 0;
+  if (::pthread_attr_getstack(&attributes, &low, &size) == 0) {
+    granted.lowest = reinterpret_cast<std::uintptr_t>(low);
+    // Bounded by the mapping below rather than by the limit, the stack stops short of it by the
+    // gap that Linux keeps there (stack_guard_gap, 1 MiB unless the kernel was told otherwise).
+    constexpr std::size_t guardGapBytes = std::size_t{1} << 20;
+    if (limit.rlim_cur == RLIM_INFINITY || size + guardGapBytes < limit.rlim_cur) {
+      granted.lowest += guardGapBytes;
+    }
+  }
+  ::pthread_attr_destroy(&attributes);
+  return granted;
 }
 
 void exitProcess(int status) noexcept {

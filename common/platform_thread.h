@@ -6,14 +6,17 @@
 
 #include <cstddef>
 
+#include "common/counted_allocation.h"
+
 namespace common {
 
-class PlatformThread {
+// Allocated through the heap budget, like the processors that the threads serve.
+class PlatformThread : public HeapCounted {
  public:
   using Entry = void* (*)(void* argument);  // its result is ignored
 
   // Runs entry(argument) on a new thread whose stack holds at least `stackBytes`. A system that
-  // refuses the thread ends the run as out of memory (status 251).
+  // refuses the thread ends the run (status 251): the processors could not be started.
   PlatformThread(std::size_t stackBytes, Entry entry, void* argument);
   PlatformThread(const PlatformThread&) = delete;
   PlatformThread& operator=(const PlatformThread&) = delete;

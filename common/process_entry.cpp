@@ -79,11 +79,12 @@ void runProcess(int argc, char** argv, const Program& program) {
   setProgramName(nameFrom(argc, argv));
   const StartupSettings settings = readOptions(argc, argv);
   setHeapLimit(settings.maxHeapBytes);
-  platform::allowMainStack(settings.maxStackBytes + stackReserveBytes + startFramesBytes);
+  const platform::MainStack mainStack =
+      platform::allowMainStack(settings.maxStackBytes + stackReserveBytes + startFramesBytes);
   startStandardOutput();
   try {
     if (program.startProcessors != nullptr) program.startProcessors(settings);
-    limitStackFromHere(settings.maxStackBytes);
+    limitStackFromHere(settings.maxStackBytes, mainStack);
     program.main();
   } catch (const InternalError& error) {
     claimEnd();

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <charconv>
+#include <cstdint>
 
 #include "common/heap_budget.h"
 #include "common/platform_output.h"
@@ -15,16 +16,17 @@ namespace {
 std::string name;  // set once at start-up, before any other thread exists
 std::atomic_flag ending = ATOMIC_FLAG_INIT;
 
-// A limit report: what was exhausted, then the hint that names the option and its current value.
+// A limit report: what was exhausted, then the hint that names the option and its current value,
+// followed by `alsoBound`, what else bounds the limit, if anything.
 [[noreturn]] void failLimit(int status, std::string_view what, std::size_t bytes,
-                            std::string_view option) {
-  claimEnd();
+                            std::string_view option, std::size_t optionBytes,
+                            std::string_view alsoBound = {}) {
   char number[24];
   const auto end = std::to_chars(number, number + sizeof number, bytes).ptr;
   reportLine(
       {"the ", what, " limit of ", std::string_view(number, end - number), " bytes is exhausted"});
-  const std::string now = sizeText(bytes);
-  reportLine({"raise it with ", option, " (now ", option, "=", now, ")"});
+  const std::string now = sizeText(optionBytes);
+  reportLine({"raise it with ", option, " (now ", option, "=", now, ")", alsoBound});
   platform::exitProcess(status);
 }
 
@@ -64,7 +66,8 @@ void claimEnd() noexcept {
 }
 
 void failHeapLimit() {
-  failLimit(251, "heap", heapLimit(), "--rt-max-heap");
+  claimEnd();
+  failLimit(251, "heap", heapLimit(), "--rt-max-heap", heapLimit());
 }
 
 void failOutOfMemory() {
@@ -73,8 +76,20 @@ void failOutOfMemory() {
   platform::exitProcess(251);
 }
 
+void failProcessorStart(int error) {
+  claimEnd();
+  reportLine({"the processors could not be started: ", platform::errorText(error)});
+  platform::exitProcess(251);
+}
+
 void failStackLimit() {
-  failLimit(2, "stack", stackLimit(), "--rt-max-stack");
+  claimEnd();
+  const std::size_t bound = systemStackBound();
+  const std::string alsoBound =
+      bound == 0 ? std::string()
+                 : "; the system's hard stack limit bounds it too (now " +
+                       (bound == SIZE_MAX ? std::string("unlimited") : sizeText(bound)) + ")";
+  failLimit(2, "stack", stackLimit(), "--rt-max-stack", requestedStackLimit(), alsoBound);
 }
 
 }  // namespace common

@@ -23,5 +23,7 @@ void claimEnd() noexcept;
 [[noreturn]] void failHeapLimit();    // status 251; tells how to raise --rt-max-heap
 [[noreturn]] void failOutOfMemory();  // status 251
 [[noreturn]] void failStackLimit();   // status 2; tells how to raise --rt-max-stack
+// Status 251: the system refused a thread of the processors; `error` is its error number.
+[[noreturn]] void failProcessorStart(int error);
 
 }  // namespace common

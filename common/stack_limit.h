@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/platform_process.h"
 #include "common/runtime_failure.h"
 
 namespace common {
@@ -14,12 +15,23 @@ namespace common {
 inline thread_local std::uintptr_t stackFloor = 0;
 
 // Limits the calling thread to `maxBytes` of stack below the caller's frame. The thread's stack
-// must hold `maxBytes` plus stackReserveBytes, the room the check and the report need.
-void limitStackFromHere(std::size_t maxBytes) noexcept;
+// must hold `maxBytes` plus stackReserveBytes, the room the check and the report need, unless
+// `granted` tells where the system stops it (the main thread, whose stack the system's limit
+// may keep smaller): then the floor also stays systemStackReserveBytes above that lowest address,
+// and the limit is what is left above it.
+void limitStackFromHere(std::size_t maxBytes, const platform::MainStack& granted = {}) noexcept;
 inline constexpr std::size_t stackReserveBytes = std::size_t{256} << 10;
+// The least room below the floor, for a stack that the system keeps small: the frames below the
+// last check and the report took under 8 KiB in every build, AddressSanitizer's included.
+inline constexpr std::size_t systemStackReserveBytes = std::size_t{64} << 10;
 
-// The limit last given to limitStackFromHere, for the report.
+// The calling thread's limit: from where it was limited down to its floor.
 [[nodiscard]] std::size_t stackLimit() noexcept;
+// What limitStackFromHere was last asked for (--rt-max-stack), for the report.
+[[nodiscard]] std::size_t requestedStackLimit() noexcept;
+// The system's hard stack limit when it keeps the calling thread's limit below the request,
+// else 0; SIZE_MAX when the mapping below the stack keeps it there and no limit is set.
+[[nodiscard]] std::size_t systemStackBound() noexcept;
 
 inline void checkStack() {
   char here;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <vector>
 
 #include "common/size_text.h"
@@ -12,11 +13,20 @@ namespace {
 constexpr std::string_view optionPrefix = "--rt-";
 constexpr std::string_view environmentName = "RT_OPTIONS";
 
-std::optional<std::size_t> parseWhole(std::string_view text, std::size_t low, std::size_t high) {
+// Counts of processors and of queue entries take every whole number from 1 that size_t holds;
+// a larger number is a bad value, as is anything but decimal digits. What the machine cannot
+// provide for a count ends the run later, through the runtime's failures.
+static_assert(std::numeric_limits<std::size_t>::max() == 18446744073709551615u);
+constexpr std::string_view processorsProblem =
+    "expected a whole number from 1 to 18446744073709551615";
+constexpr std::string_view offerQueueProblem =
+    "expected =N, a whole number from 1 to 18446744073709551615";
+
+std::optional<std::size_t> parseCount(std::string_view text) {
   std::size_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  if (value < low || value > high) return std::nullopt;
+  if (value == 0) return std::nullopt;
   return value;
 }
 
@@ -30,14 +40,13 @@ std::optional<std::string_view> applyOption(std::string_view word, StartupSettin
                                        : std::optional<std::string_view>(word.substr(equals + 1));
 
   if (name == "processors") {
-    const auto count = value ? parseWhole(*value, 1, maxProcessorCount)
-                             : std::optional<std::size_t>(
-                                   std::clamp<std::size_t>(processorsOnline, 1, maxProcessorCount));
-    if (!count) return "expected a whole number from 1 to 1024";
+    const auto count =
+        value ? parseCount(*value) : std::optional(std::max<std::size_t>(processorsOnline, 1));
+    if (!count) return processorsProblem;
     settings.processorCount = *count;
   } else if (name == "offer-queue") {
-    const auto capacity = value ? parseWhole(*value, 1, maxOfferQueueSetting) : std::nullopt;
-    if (!capacity) return "expected =N, a whole number from 1 to 1048575";
+    const auto capacity = value ? parseCount(*value) : std::nullopt;
+    if (!capacity) return offerQueueProblem;
     settings.offerQueueCapacity = *capacity;
   } else if (name == "max-heap") {
     const auto bytes = value ? parseSize(*value) : std::nullopt;
@@ -58,9 +67,34 @@ std::optional<std::string_view> applyOption(std::string_view word, StartupSettin
   return std::nullopt;
 }
 
+// `word` as visible text on one line: a line feed, a carriage return, a tab, any other control
+// character and the backslash itself are written as escapes, so that every escape reads back
+// as one byte.
+std::string visible(std::string_view word) {
+  constexpr char hexDigits[] = "0123456789abcdef";
+  std::string text;
+  for (const char c : word) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      text += "\\\\";
+    } else if (c == '\n') {
+      text += "\\n";
+    } else if (c == '\r') {
+      text += "\\r";
+    } else if (c == '\t') {
+      text += "\\t";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      text.append("\\x").append(1, hexDigits[byte >> 4]).append(1, hexDigits[byte & 0xf]);
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
 OptionError rejection(std::string_view where, std::string_view word, std::string_view problem) {
   std::string message(where);
-  message.append(word).append(": ").append(problem);
+  message.append(visible(word)).append(": ").append(problem);
   return OptionError{std::move(message)};
 }
 
@@ -109,20 +143,21 @@ std::string usageText(std::string_view programName) {
   text.append(
       "Start-up options:\n"
       "  --rt-processors        run on as many processors as the machine has online\n"
-      "  --rt-processors=N      run on N processors, 1 to 1024 (default 1)\n"
-      "  --rt-offer-queue=N     let each processor queue more than N offers, N from 1 to 1048575\n"
+      "  --rt-processors=N      run on N processors, N from 1 up (default 1)\n"
+      "  --rt-offer-queue=N     let each processor queue more than N offers, N from 1 up\n"
       "                         (the queue holds the next power of two; default 4096)\n"
       "  --rt-max-heap=SIZE     the most heap the program's values may take (default 0: no limit)\n"
       "  --rt-max-stack=SIZE    the most stack one thread may take, 1 to 1g (default 8m)\n"
       "  --rt-stats             report times, peak heap and counts on standard error at exit\n"
       "  --rt-help              show this text and exit\n"
-      "  --                     end the start-up options\n"
+      "  --                     end the start-up options of the command line\n"
       "SIZE is a number of bytes with an optional suffix k, m or g (powers of 1024).\n"
       "Other arguments are left to the program, which reads none.\n"
-      "RT_OPTIONS may hold start-up options, separated by white space; it is read first, and\n"
-      "the command line overrides it option by option.\n"
+      "RT_OPTIONS may hold start-up options (not --), separated by white space; it is read\n"
+      "first, and the command line overrides it option by option.\n"
       "Exit status: 0 success; 1 an internal error, a write error, a rejected option or\n"
-      "--rt-help; 2 the stack limit reached; 251 the heap limit reached or memory exhausted.\n"
+      "--rt-help; 2 the stack limit reached; 251 the heap limit reached, memory exhausted or\n"
+      "the processors not started.\n"
       "An interrupt from the terminal ends the program by its signal.\n");
   return text;
 }

@@ -14,14 +14,14 @@
 
 namespace common {
 
-inline constexpr std::size_t maxProcessorCount = 1024;
-inline constexpr std::size_t maxOfferQueueSetting = (std::size_t{1} << 20) - 1;  // 2^20 entries
 inline constexpr std::size_t maxStackSetting = std::size_t{1} << 30;
 
 struct HelpRequested {};
 struct OptionError {
-  std::string
-      message;  // names the option as given and what is wrong, e.g. "--rt-processors=0: ..."
+  // Names the option as given and what is wrong, e.g. "--rt-processors=0: ...". Control
+  // characters and the backslash in the option are quoted (\n, \r, \t, \\, \x1b), so that the
+  // message stays one line of visible text.
+  std::string message;
 };
 using StartupOptions = std::variant<StartupSettings, HelpRequested, OptionError>;
 

@@ -1,10 +1,10 @@
 // The board model of the move search: a Board is a singly linked sequence of rows and a Row a
 // singly linked sequence of cells, both immutable once built, so boards share their unchanged
-// rows and the unchanged tails of their rows. Nodes live in `nodeArena`.
+// rows and the unchanged tails of their rows. Nodes live in the thread's arena (common/arena.h).
 #pragma once
 
 #include "common/integer.h"
-#include "stonepick/node_arena.h"
+#include "common/arena.h"
 
 namespace stonepick {
 
@@ -20,7 +20,6 @@ using Board = const RowNode*;  // null is the board without rows
 struct CellNode {
   Cell cell;
   Row rest;  // set only while the node is being built
-  [[nodiscard]] bool ownsHeapStorage() const noexcept { return !cell.isSmall(); }
 };
 
 struct RowNode {

@@ -84,8 +84,9 @@ constexpr BalanceTable kBalanceTable = [] {
 class BalanceTally {
  public:
   void step(const Cell& cell) noexcept {
+    // A big cell's small() is 0, which puts it in the class of every value other than 1 and -1.
     std::uint64_t cellClass = static_cast<std::uint64_t>(cell.small()) + 1;
-    if (cellClass > 2 || !cell.isSmall()) [[unlikely]]
+    if (cellClass > 2) [[unlikely]]
       cellClass = 1;
     const std::size_t entry = state_ + cellClass;
     balance_ += kBalanceTable.gained[entry];

@@ -21,9 +21,6 @@ using Moves = const MoveNode*;  // null is the empty list
 struct MoveNode {
   Move move;
   Moves rest;  // set only while the node is being built
-  [[nodiscard]] bool ownsHeapStorage() const noexcept {
-    return !move.row.isSmall() || !move.column.isSmall();
-  }
 };
 
 }  // namespace stonepick

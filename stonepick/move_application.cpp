@@ -24,10 +24,10 @@ const Node* replaceNumbered(const Node* list, const common::Integer& index,
   for (std::int64_t k = 0;; ++k, list = list->rest) {
     if (list == nullptr) throw failure;
     if (k == target) {
-      *tail = nodeArena.make<Node>(replacement(*list), list->rest);
+      *tail = common::threadArena.make<Node>(replacement(*list), list->rest);
       return result;
     }
-    Node* copy = nodeArena.make<Node>(*list);
+    Node* copy = common::threadArena.make<Node>(*list);
     copy->rest = nullptr;
     *tail = copy;
     tail = &copy->rest;

@@ -6,22 +6,16 @@ namespace stonepick {
 namespace {
 
 // The new move node (`row`, `counter` + `offset`). The column is counted as a machine offset
-// from the row's first number, which no row in memory overflows; small coordinates are stored
-// as machine values, so only big ones take the Integer sum and the arena's record of heap
-// storage (2.550 G to 2.520 G instructions over a whole run; the offset, 2.251 G to 2.234 G).
-MoveNode* newMove(const common::Integer& row, const common::Integer& counter, std::int64_t offset) {
-  std::int64_t column;
-  if (row.isSmall() && counter.isSmall() &&
-      !__builtin_add_overflow(counter.small(), offset, &column)) [[likely]] {
-    return new (nodeArena.allocateFor<MoveNode>(1)) MoveNode{Move{row.small(), column}, nullptr};
-  }
-  return nodeArena.make<MoveNode>(Move{row, counter + offset}, nullptr);
+// from the row's first number, which no row in memory overflows (2.251 G to 2.234 G
+// instructions over a whole run, against an Integer counter).
+MoveNode* newMove(common::Integer row, common::Integer counter, std::int64_t offset) {
+  return common::threadArena.make<MoveNode>(Move{row, counter + offset}, nullptr);
 }
 
 // Appends the moves of `row`'s empty cells at `tail`, the first cell being numbered
 // `columnCounter`; returns the new end of the list.
-const MoveNode** appendRowMoves(Row row, const common::Integer& rowIndex,
-                                const common::Integer& columnCounter, const MoveNode** tail) {
+const MoveNode** appendRowMoves(Row row, common::Integer rowIndex, common::Integer columnCounter,
+                                const MoveNode** tail) {
   for (std::int64_t offset = 0; row != nullptr; row = row->rest, ++offset) {
     if (row->cell == 0) {
       MoveNode* move = newMove(rowIndex, columnCounter, offset);

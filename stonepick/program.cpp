@@ -15,7 +15,7 @@ std::string moveText(const Move& move) {
 
 const std::string& moveText() {
   static const std::string text = [] {
-    const ArenaRegion searchRegion;
+    const common::Region searchRegion;
     return moveText(getBestMoveHelper(startingBoard, 1, 4, 0, 100000).move);
   }();
   return text;

@@ -16,6 +16,17 @@ void countCall(const common::Integer& depth) noexcept {
   ++counts.callsByDepth[counted ? static_cast<std::size_t>(depth.small()) : kCountedDepths];
 }
 
+// The score of the child node after move `x`, carried out of the region that holds the child's
+// boards, which are dead once it has returned.
+common::CarriedInteger childScore(Board board, const Move& x, const Player& player,
+                                  const Player& childPlayer, const common::Integer& maxDepth,
+                                  const common::Integer& childDepth, const Score& bestScore) {
+  const common::Region childRegion;
+  const Board child = makeAMoveHelper(board, x.row, x.column, 0, player);
+  return common::CarriedInteger(
+      getBestMoveHelper(child, childPlayer, maxDepth, childDepth, bestScore).score);
+}
+
 }  // namespace
 
 const SearchCounts& searchCounts() noexcept {
@@ -51,13 +62,8 @@ SearchResult goThroughMovesHelper(Moves moves, Score bestScore, Move bestMove, c
   const common::Integer childDepth = depth + 1;
   for (; moves != nullptr; moves = moves->rest) {
     const Move& x = moves->move;
-    Score reply;
-    {
-      // The child's boards are dead once it has returned its score.
-      const ArenaRegion childRegion;
-      const Board child = makeAMoveHelper(board, x.row, x.column, 0, player);
-      reply = getBestMoveHelper(child, childPlayer, maxDepth, childDepth, bestScore).score;
-    }
+    const Score reply =
+        childScore(board, x, player, childPlayer, maxDepth, childDepth, bestScore).land();
     if (maximises && reply > bound) return {reply, x};
     if (minimises && reply < bound) return {reply, x};
     if (maximises && bestScore > reply) continue;

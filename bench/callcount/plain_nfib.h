@@ -6,10 +6,10 @@
 
 namespace bench {
 
-inline const common::Integer one = 1;
-inline const common::Integer two = 2;
+inline constexpr common::Integer one = 1;
+inline constexpr common::Integer two = 2;
 
-inline common::Integer plainNfib(const common::Integer& n) {
+inline common::Integer plainNfib(common::Integer n) {
   if (n < two) return one;
   return plainNfib(n - one) + plainNfib(n - two) + one;
 }

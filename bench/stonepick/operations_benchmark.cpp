@@ -14,7 +14,7 @@ namespace {
 
 void scoreBoardOfStartingBoard(benchmark::State& state) {
   for (auto _ : state) {
-    const ArenaRegion region;
+    const common::Region region;
     benchmark::DoNotOptimize(scoreBoard(startingBoard));
   }
 }
@@ -22,7 +22,7 @@ BENCHMARK(scoreBoardOfStartingBoard);
 
 void flipBoardOfStartingBoard(benchmark::State& state) {
   for (auto _ : state) {
-    const ArenaRegion region;
+    const common::Region region;
     benchmark::DoNotOptimize(flipBoard(startingBoard));
   }
 }
@@ -31,7 +31,7 @@ BENCHMARK(flipBoardOfStartingBoard);
 // The last cell: the most rows and cells walked and built.
 void makeAMoveHelperOnStartingBoard(benchmark::State& state) {
   for (auto _ : state) {
-    const ArenaRegion region;
+    const common::Region region;
     benchmark::DoNotOptimize(makeAMoveHelper(startingBoard, 8, 8, 0, 1));
   }
 }
@@ -39,7 +39,7 @@ BENCHMARK(makeAMoveHelperOnStartingBoard);
 
 void getAllMovesHelperOfStartingBoard(benchmark::State& state) {
   for (auto _ : state) {
-    const ArenaRegion region;
+    const common::Region region;
     benchmark::DoNotOptimize(getAllMovesHelper(startingBoard, 0));
   }
 }
@@ -48,7 +48,7 @@ BENCHMARK(getAllMovesHelperOfStartingBoard);
 // The whole search from startingBoard, one ply less deep than the program's.
 void searchThreePlies(benchmark::State& state) {
   for (auto _ : state) {
-    const ArenaRegion region;
+    const common::Region region;
     benchmark::DoNotOptimize(getBestMoveHelper(startingBoard, 1, 3, 0, 100000));
   }
 }

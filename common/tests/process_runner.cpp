@@ -3,13 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 extern char** environ;
 
@@ -42,12 +42,23 @@ Ends makeTerminal() {
   return {control, terminal};
 }
 
-std::vector<std::string> environmentWith(const std::optional<std::string>& rtOptions) {
+// This process's environment without RT_OPTIONS, with the request's entries in place of its own.
+std::vector<std::string> environmentFor(const RunRequest& request) {
+  std::vector<std::string> added = request.environment;
+  if (request.rtOptions) added.push_back("RT_OPTIONS=" + *request.rtOptions);
+  const auto replaced = [&](std::string_view entry) {
+    const std::string_view name = entry.substr(0, entry.find('=') + 1);
+    if (name == "RT_OPTIONS=") return true;
+    for (const std::string& other : added) {
+      if (other.starts_with(name)) return true;
+    }
+    return false;
+  };
   std::vector<std::string> entries;
   for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (std::strncmp(*entry, "RT_OPTIONS=", 11) != 0) entries.emplace_back(*entry);
+    if (!replaced(*entry)) entries.emplace_back(*entry);
   }
-  if (rtOptions) entries.push_back("RT_OPTIONS=" + *rtOptions);
+  entries.insert(entries.end(), added.begin(), added.end());
   return entries;
 }
 
@@ -56,6 +67,68 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
   for (std::string& text : texts) result.push_back(text.data());
   result.push_back(nullptr);
   return result;
+}
+
+// What the child needs to start the program, prepared before the fork: after it the child
+// makes only calls that are safe in the child of a threaded process.
+struct ChildStart {
+  const char* path;
+  char* const* arguments;
+  char* const* environment;
+  StandardOutput output;
+  int out;
+  int err;
+  int failure;  // written with errno, and closed by the exec, when the program cannot start
+  const std::vector<ResourceLimit>& limits;
+};
+
+[[noreturn]] void startChild(const ChildStart& start) {
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  struct sigaction defaultAction {};
+  defaultAction.sa_handler = SIG_DFL;
+  ::sigaction(SIGINT, &defaultAction, nullptr);
+  ::sigaction(SIGPIPE, &defaultAction, nullptr);
+  bool ok = true;
+  switch (start.output) {
+    case StandardOutput::pipe:
+    case StandardOutput::readerGone:
+    case StandardOutput::terminal:
+    case StandardOutput::hungUp:
+      ok = ::dup2(start.out, STDOUT_FILENO) >= 0;
+      break;
+    case StandardOutput::closed:
+      ::close(STDOUT_FILENO);
+      break;
+    case StandardOutput::full: {
+      const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+      ok = full >= 0 && ::dup2(full, STDOUT_FILENO) >= 0;
+      break;
+    }
+  }
+  ok = ok && ::dup2(start.err, STDERR_FILENO) >= 0;
+  for (const ResourceLimit& limit : start.limits) {
+    const rlimit both = {limit.bytes, limit.bytes};
+    ok = ok && ::setrlimit(limit.resource, &both) == 0;
+  }
+  if (ok) ::execve(start.path, start.arguments, start.environment);
+  const int error = errno;
+  (void)!::write(start.failure, &error, sizeof error);
+  ::_exit(127);
+}
+
+// Reads `size` bytes unless the writer closes first; true when they all arrived.
+bool readAll(int fd, void* data, std::size_t size) {
+  auto* bytes = static_cast<char*>(data);
+  while (size > 0) {
+    const ssize_t got = ::read(fd, bytes, size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    bytes += got;
+    size -= static_cast<std::size_t>(got);
+  }
+  return true;
 }
 
 // Reads both streams to their end, sending SIGINT when standard error first holds `trigger`.
@@ -102,53 +175,44 @@ RunResult runProgram(const std::string& path, const RunRequest& request) {
       request.output == StandardOutput::terminal || request.output == StandardOutput::hungUp;
   Ends out = onTerminal ? makeTerminal() : makePipe();
   const Ends err = makePipe();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  switch (request.output) {
-    case StandardOutput::pipe:
-    case StandardOutput::readerGone:
-    case StandardOutput::terminal:
-    case StandardOutput::hungUp:
-      posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
-      break;
-    case StandardOutput::closed:
-      posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
-      break;
-    case StandardOutput::full:
-      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
-      break;
-  }
-  posix_spawn_file_actions_adddup2(&actions, err.write, STDERR_FILENO);
+  const Ends failure = makePipe();  // the child's errno when it cannot start the program
+  std::vector<std::string> arguments = request.arguments;
+  std::vector<std::string> environment = environmentFor(request);
+  const std::vector<char*> argumentPointers = pointers(arguments);
+  const std::vector<char*> environmentPointers = pointers(environment);
   if (request.output == StandardOutput::readerGone || request.output == StandardOutput::hungUp) {
     ::close(out.read);
     out.read = -1;
   }
 
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t signals;
-  sigemptyset(&signals);
-  posix_spawnattr_setsigmask(&attributes, &signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &signals);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-  std::vector<std::string> arguments = request.arguments;
-  std::vector<std::string> environment = environmentWith(request.rtOptions);
-  pid_t child = -1;
-  const int spawned = ::posix_spawn(&child, path.c_str(), &actions, &attributes,
-                                    pointers(arguments).data(), pointers(environment).data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
+  const pid_t child = ::fork();
+  check(child >= 0, "fork");
+  if (child == 0) {
+    startChild({.path = path.c_str(),
+                .arguments = argumentPointers.data(),
+                .environment = environmentPointers.data(),
+                .output = request.output,
+                .out = out.write,
+                .err = err.write,
+                .failure = failure.write,
+                .limits = request.limits});
+  }
   ::close(out.write);
   ::close(err.write);
-  errno = spawned;
-  check(spawned == 0, "posix_spawn");
+  ::close(failure.write);
+  int childError = 0;
+  const bool failed = readAll(failure.read, &childError, sizeof childError);
+  ::close(failure.read);
 
   RunResult result;
-  collect(out.read, err.read, child, request.interruptAfter, result);
+  if (!failed) collect(out.read, err.read, child, request.interruptAfter, result);
   while (::waitpid(child, &result.waitStatus, 0) < 0) check(errno == EINTR, "waitpid");
+  if (failed) {
+    if (out.read >= 0) ::close(out.read);
+    ::close(err.read);
+    errno = childError;
+    check(false, "starting the program");
+  }
   return result;
 }
 

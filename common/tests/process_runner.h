@@ -2,6 +2,8 @@
 // RT_OPTIONS and what its standard output is, then both streams as bytes and how it ended.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,12 +19,22 @@ enum class StandardOutput {
   hungUp,      // a pseudo-terminal whose other side is closed: every write fails with EIO
 };
 
+// A resource limit of the child, set as both its soft and its hard limit before the program
+// starts, e.g. {RLIMIT_STACK, 256 << 10} as `ulimit -s 256` would.
+struct ResourceLimit {
+  int resource;
+  rlim_t bytes;
+};
+
 struct RunRequest {
   std::vector<std::string> arguments = {};    // the whole argument vector, the program name first
   std::optional<std::string> rtOptions = {};  // the value of RT_OPTIONS; unset when nullopt
   StandardOutput output = StandardOutput::pipe;
   // When set: once standard error holds this text, the program is sent SIGINT.
   std::optional<std::string> interruptAfter = {};
+  std::vector<ResourceLimit> limits = {};
+  // "NAME=value" entries that the child's environment holds in place of this process's own.
+  std::vector<std::string> environment = {};
 };
 
 struct RunResult {
@@ -34,8 +46,9 @@ struct RunResult {
   [[nodiscard]] bool killedBy(int signal) const;
 };
 
-// Starts `path` with posix_spawn (SIGINT at its default action, no signal blocked), waits for it
-// and returns what it wrote. The rest of the environment is this process's own.
+// Starts `path` in a child process (SIGINT and SIGPIPE at their default actions, no signal
+// blocked, the request's limits set), waits for it and returns what it wrote. The rest of the
+// environment is this process's own.
 [[nodiscard]] RunResult runProgram(const std::string& path, const RunRequest& request);
 
 }  // namespace common::testing

@@ -3,6 +3,7 @@
 // an interrupt and both limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include "common/startup_options.h"
@@ -59,7 +60,9 @@ TEST_P(Runs, GiveExactlyTheirOutputAndStatus) {
 INSTANTIATE_TEST_SUITE_P(Accepted, Runs,
                          ::testing::Values(normal({}), normal({"left", "-x", "--rt"}),
                                            normal({"--rt-processors"}),
-                                           normal({"--rt-processors=1024", "--rt-offer-queue=1"}),
+                                           normal({"--rt-processors=1025", "--rt-offer-queue=1"}),
+                                           normal({"--rt-processors=18446744073709551615",
+                                                   "--rt-offer-queue=18446744073709551615"}),
                                            normal({"--rt-max-heap=0", "--rt-max-stack=1g"}),
                                            normal({"--", "--rt-bogus", "error"})));
 
@@ -96,7 +99,14 @@ INSTANTIATE_TEST_SUITE_P(
                  StandardOutput::pipe,
                  "",
                  "runtime_probe: RT_OPTIONS: deep: not a start-up option\n" + usage,
-                 1}));
+                 1},
+        ProbeRun{
+            {},
+            "--rt-stats --rt-bogus\x1b[31m\\",
+            StandardOutput::pipe,
+            "",
+            "runtime_probe: RT_OPTIONS: --rt-bogus\\x1b[31m\\\\: not a start-up option\n" + usage,
+            1}));
 
 const std::string noSpace = "runtime_probe: write error: No space left on device\n";
 
@@ -145,13 +155,38 @@ INSTANTIATE_TEST_SUITE_P(
                  0},
         ProbeRun{{"deep"}, {}, StandardOutput::pipe, "deep done\n", "", 0}));
 
+// A hard stack limit below what the main thread asks for: the stack check lies within the stack
+// that the system grants, so exhaustion still ends with the report, which then names the system's
+// limit too; a request below what the system grants is reported as usual.
+TEST(Runtime, LowSystemStackLimitBoundsTheStackCheck) {
+  const std::vector<ResourceLimit> hard256k = {{RLIMIT_STACK, rlim_t{256} << 10}};
+  const RunResult deep = runProgram(probe, {.arguments = {probe, "deep"}, .limits = hard256k});
+  EXPECT_EQ(deep.out, "");
+  EXPECT_TRUE(deep.err.starts_with("runtime_probe: the stack limit of ")) << deep.err;
+  EXPECT_TRUE(deep.err.ends_with(
+      " bytes is exhausted\nruntime_probe: raise it with --rt-max-stack (now --rt-max-stack=8m); "
+      "the system's hard stack limit bounds it too (now 256k)\n"))
+      << deep.err;
+  EXPECT_EQ(std::count(deep.err.begin(), deep.err.end(), '\n'), 2) << deep.err;
+  EXPECT_TRUE(deep.exitedWith(2)) << "wait status " << deep.waitStatus;
+
+  expectRun(
+      runProgram(probe, {.arguments = {probe, "deep", "--rt-max-stack=100k"}, .limits = hard256k}),
+      "",
+      "runtime_probe: the stack limit of 102400 bytes is exhausted\n"
+      "runtime_probe: raise it with --rt-max-stack (now --rt-max-stack=100k)\n",
+      2);
+  expectRun(runProgram(probe, {.arguments = {probe}, .limits = hard256k}), "probe line\n", "", 0);
+}
+
 class RejectedCommandLines : public ::testing::TestWithParam<RejectedOption> {};
 
 TEST_P(RejectedCommandLines, ReportTheOptionThenTheUsage) {
-  const auto& [argument, message] = GetParam();
-  expectRun(runProgram(probe, {.arguments = {probe, "error", std::string(argument)}}), "",
-            "runtime_probe: " + std::string(argument) + ": " + std::string(message) + "\n" + usage,
-            1);
+  const RejectedOption& c = GetParam();
+  expectRun(
+      runProgram(probe, {.arguments = {probe, "error", std::string(c.argument)}}), "",
+      "runtime_probe: " + std::string(c.quoted()) + ": " + std::string(c.message) + "\n" + usage,
+      1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runtime, RejectedCommandLines, ::testing::ValuesIn(rejectedOptions));

@@ -60,11 +60,17 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{
             {"--rt-processors=007"}, std::nullopt, with([](auto& s) { s.processorCount = 7; })},
         Accepted{
-            {"--rt-processors=1024"}, std::nullopt, with([](auto& s) { s.processorCount = 1024; })},
+            {"--rt-processors=1025"}, std::nullopt, with([](auto& s) { s.processorCount = 1025; })},
+        Accepted{{"--rt-processors=18446744073709551615"}, std::nullopt, with([](auto& s) {
+                   s.processorCount = ~std::size_t{0};
+                 })},
         Accepted{
             {"--rt-offer-queue=1"}, std::nullopt, with([](auto& s) { s.offerQueueCapacity = 1; })},
-        Accepted{{"--rt-offer-queue=1048575"}, std::nullopt, with([](auto& s) {
-                   s.offerQueueCapacity = 1048575;
+        Accepted{{"--rt-offer-queue=1048576"}, std::nullopt, with([](auto& s) {
+                   s.offerQueueCapacity = 1048576;
+                 })},
+        Accepted{{}, "--rt-offer-queue=18446744073709551615", with([](auto& s) {
+                   s.offerQueueCapacity = ~std::size_t{0};
                  })},
         Accepted{
             {"--rt-max-heap=12k"}, std::nullopt, with([](auto& s) { s.maxHeapBytes = 12 << 10; })},
@@ -90,9 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
                    s.processorCount = 3;
                  })}));
 
-TEST(StartupOptions, BareProcessorsIsTheOnlineCountUpToTheBound) {
-  EXPECT_EQ(settingsOf(parse({"--rt-processors"}, std::nullopt, 5000)).processorCount, 1024u);
+TEST(StartupOptions, BareProcessorsIsTheOnlineCount) {
+  EXPECT_EQ(settingsOf(parse({"--rt-processors"}, std::nullopt, 5000)).processorCount, 5000u);
   EXPECT_EQ(settingsOf(parse({}, "--rt-processors", 3)).processorCount, 3u);
+  EXPECT_EQ(settingsOf(parse({"--rt-processors"}, std::nullopt, 0)).processorCount, 1u);
 }
 
 TEST(StartupOptions, HelpEndsTheReadingWhereverItStands) {
@@ -105,11 +112,12 @@ TEST(StartupOptions, HelpEndsTheReadingWhereverItStands) {
 class RejectedOptions : public ::testing::TestWithParam<testing::RejectedOption> {};
 
 TEST_P(RejectedOptions, NameTheOptionAndTheProblem) {
-  const auto& [argument, message] = GetParam();
-  EXPECT_EQ(errorOf(parse({"ok", argument, "--rt-stats"})),
-            std::string(argument) + ": " + std::string(message));
-  EXPECT_EQ(errorOf(parse({}, std::string(argument) + " --rt-stats")),
-            "RT_OPTIONS: " + std::string(argument) + ": " + std::string(message));
+  const testing::RejectedOption& c = GetParam();
+  const std::string named = std::string(c.quoted()) + ": " + std::string(c.message);
+  EXPECT_EQ(errorOf(parse({"ok", c.argument, "--rt-stats"})), named);
+  // White space separates the words of the variable, so only the other options fit in one word.
+  if (c.argument.find_first_of(" \t\n\v\f\r") != std::string_view::npos) return;
+  EXPECT_EQ(errorOf(parse({}, std::string(c.argument) + " --rt-stats")), "RT_OPTIONS: " + named);
 }
 
 INSTANTIATE_TEST_SUITE_P(StartupOptions, RejectedOptions,
@@ -118,6 +126,21 @@ INSTANTIATE_TEST_SUITE_P(StartupOptions, RejectedOptions,
 TEST(StartupOptions, EveryWordOfTheVariableMustBeAnOption) {
   EXPECT_EQ(errorOf(parse({}, "--rt-stats deep")), "RT_OPTIONS: deep: not a start-up option");
   EXPECT_EQ(errorOf(parse({}, "--")), "RT_OPTIONS: --: not a start-up option");
+  EXPECT_EQ(errorOf(parse({}, "--rt-stats\ndeep\x1b[0m\\")),
+            "RT_OPTIONS: deep\\x1b[0m\\\\: not a start-up option");
+}
+
+// Whatever the word holds, the message is one line: no control character but the escapes.
+TEST(StartupOptions, MessagesHoldNoControlCharacter) {
+  std::string every;
+  for (int byte = 1; byte < 256; ++byte) every += static_cast<char>(byte);
+  for (const std::string& word : {"--rt-bogus" + every, "--rt-processors=" + every}) {
+    const std::string message = errorOf(parse({word}));
+    for (const char c : message) {
+      const auto byte = static_cast<unsigned char>(c);
+      EXPECT_TRUE(byte >= 0x20 && byte != 0x7f) << message;
+    }
+  }
 }
 
 }  // namespace

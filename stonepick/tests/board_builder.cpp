@@ -7,7 +7,7 @@ namespace stonepick::testing {
 Row rowOf(const Cells& cells) {
   Row row = nullptr;
   for (auto cell = cells.rbegin(); cell != cells.rend(); ++cell) {
-    row = nodeArena.make<CellNode>(*cell, row);
+    row = common::threadArena.make<CellNode>(*cell, row);
   }
   return row;
 }
@@ -15,7 +15,7 @@ Row rowOf(const Cells& cells) {
 Board boardOf(const Grid& grid) {
   Board board = nullptr;
   for (auto row = grid.rbegin(); row != grid.rend(); ++row) {
-    board = nodeArena.make<RowNode>(rowOf(*row), board);
+    board = common::threadArena.make<RowNode>(rowOf(*row), board);
   }
   return board;
 }

@@ -32,13 +32,13 @@ struct Stone {
 // Each test's nodes are released when it ends.
 class ArenaTest : public ::testing::Test {
  private:
-  ArenaRegion region_;
+  common::Region region_;
 };
 
 template <typename Param>
 class ArenaTestWithParam : public ::testing::TestWithParam<Param> {
  private:
-  ArenaRegion region_;
+  common::Region region_;
 };
 
 }  // namespace stonepick::testing

@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
 // identical region leaves the heap exactly as it found it.
 TEST(MoveApplicationStorage, ReleasingARegionFreesBigCells) {
   const auto playBigStones = [] {
-    const ArenaRegion region;
+    const common::Region region;
     Board board = startingBoard;
     for (int row = 0; row < 9; ++row) board = makeAMoveHelper(board, row, row, 0, big);
     EXPECT_EQ(gridOf(flipBoard(board))[4][4], big);

@@ -12,7 +12,7 @@ namespace {
 bool columnOnly = false;
 
 void offBoardMain() {
-  const stonepick::ArenaRegion region;
+  const common::Region region;
   (void)stonepick::makeAMoveHelper(stonepick::startingBoard, columnOnly ? 0 : 9, 9, 0, 1);
 }
 

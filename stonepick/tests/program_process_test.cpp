@@ -81,6 +81,15 @@ TEST(Program, LimitsEndTheRunWithTheirStatuses) {
   EXPECT_TRUE(stack.exitedWith(2)) << stack.waitStatus;
 }
 
+// The search is shallow: a hard stack limit far below the request does not stop it.
+TEST(Program, RunsUnderALowSystemStackLimit) {
+  const RunResult result =
+      runProgram(program, {.arguments = {program}, .limits = {{RLIMIT_STACK, rlim_t{256} << 10}}});
+  EXPECT_EQ(result.out, "(2,2)\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(result.exitedWith(0)) << result.waitStatus;
+}
+
 // The off-board entry, started through a link whose last component is `name`.
 class InternalErrors : public ::testing::Test {
  protected:

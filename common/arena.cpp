@@ -1,40 +1,44 @@
-#include "stonepick/node_arena.h"
+#include "common/arena.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "common/heap_budget.h"
+#include "common/runtime_failure.h"
 
-namespace stonepick {
+namespace common {
 
-struct NodeArena::Chunk {
+struct Arena::Chunk {
   Chunk* previous;
   std::size_t bytes;  // of the whole chunk, header included
   std::byte* begin() noexcept { return reinterpret_cast<std::byte*>(this + 1); }
   std::byte* end() noexcept { return reinterpret_cast<std::byte*>(this) + bytes; }
 };
 
-struct NodeArena::Owner {
-  Owner* previous;
-  void* node;
-  void (*destroyNode)(void*);
+namespace {
+
+// Frees the thread's arena when its thread ends. Made on the first chunk of a thread's arena, so
+// that a thread that never allocates pays nothing, and no access to the arena needs a guard.
+struct ThreadEnd {
+  ~ThreadEnd() { threadArena.releaseAll(); }
 };
 
-NodeArena::~NodeArena() {
-  release(Mark{nullptr, nullptr, nullptr});
-  if (spare_ != nullptr) {
-    markUsable(spare_->begin(), static_cast<std::size_t>(spare_->end() - spare_->begin()));
-    common::releaseCounted(spare_, spare_->bytes);
-  }
-}
+}  // namespace
 
-void NodeArena::grow(std::size_t bytes) {
+void Arena::grow(std::size_t bytes) {
+  if (this == &threadArena && chunk_ == nullptr && spare_ == nullptr) {
+    static thread_local const ThreadEnd releaseAtThreadEnd;
+    (void)releaseAtThreadEnd;
+  }
   Chunk* next = spare_;
   if (next != nullptr && next->bytes - sizeof(Chunk) >= bytes) {
     spare_ = nullptr;
   } else {
     // The spare, if any, stays: it is kept for the next region at a chunk's end.
+    if (bytes > std::numeric_limits<std::size_t>::max() - sizeof(Chunk)) failOutOfMemory();
     const std::size_t size = std::max(kChunkBytes, sizeof(Chunk) + bytes);
-    next = static_cast<Chunk*>(common::allocateCounted(size));
+    next = static_cast<Chunk*>(allocateCounted(size));
     next->bytes = size;
   }
   markUnusable(next->begin(), static_cast<std::size_t>(next->end() - next->begin()));
@@ -44,12 +48,7 @@ void NodeArena::grow(std::size_t bytes) {
   end_ = next->end();
 }
 
-void NodeArena::record(void* node, void (*destroyNode)(void*)) {
-  owners_ = make<Owner>(owners_, node, destroyNode);
-}
-
-void NodeArena::release(const Mark& mark) noexcept {
-  for (; owners_ != mark.owners; owners_ = owners_->previous) owners_->destroyNode(owners_->node);
+void Arena::release(const Mark& mark) noexcept {
   while (chunk_ != mark.chunk) {
     Chunk* emptied = chunk_;
     chunk_ = emptied->previous;
@@ -58,7 +57,7 @@ void NodeArena::release(const Mark& mark) noexcept {
       spare_ = emptied;
     } else {
       markUsable(emptied->begin(), static_cast<std::size_t>(emptied->end() - emptied->begin()));
-      common::releaseCounted(emptied, emptied->bytes);
+      releaseCounted(emptied, emptied->bytes);
     }
     top_ = chunk_ != nullptr ? chunk_->end() : nullptr;
   }
@@ -67,4 +66,13 @@ void NodeArena::release(const Mark& mark) noexcept {
   end_ = chunk_ != nullptr ? chunk_->end() : nullptr;
 }
 
-}  // namespace stonepick
+void Arena::releaseAll() noexcept {
+  release(Mark{nullptr, nullptr});
+  if (spare_ != nullptr) {
+    markUsable(spare_->begin(), static_cast<std::size_t>(spare_->end() - spare_->begin()));
+    releaseCounted(spare_, spare_->bytes);
+    spare_ = nullptr;
+  }
+}
+
+}  // namespace common
