@@ -33,7 +33,13 @@ struct Counted {
   std::atomic<std::uint64_t> wakes{0};        // futex wakes: the offer's rare path ran
 };
 Counted inOffers;
-std::atomic<int> threadsInFutexWait{0};  // outside offers: sleeping processors
+
+// The word each thread waits on in a futex wait now, or 0: tells sleeping processors apart from
+// other waits (a starting worker's, the standard library's).
+constexpr int kThreadSlots = 1024;
+std::atomic<std::uintptr_t> waitingOn[kThreadSlots];
+std::atomic<int> nextSlot{0};
+thread_local const int slot = nextSlot.fetch_add(1);
 
 void countLock() {
   if (insideOffer) inOffers.locks.fetch_add(1, std::memory_order_relaxed);
@@ -114,10 +120,15 @@ extern "C" long syscall(long number, ...) noexcept {
     (operation == FUTEX_WAKE ? inOffers.wakes : inOffers.locks)
         .fetch_add(1, std::memory_order_relaxed);
   }
-  if (futexWait && !insideOffer) threadsInFutexWait.fetch_add(1);
+  const bool counted = futexWait && !insideOffer && slot < kThreadSlots;
+  if (counted) {
+    waitingOn[slot].store(static_cast<std::uintptr_t>(arguments[0]));
+  }
   const long result = function(number, arguments[0], arguments[1], arguments[2], arguments[3],
                                arguments[4], arguments[5]);
-  if (futexWait && !insideOffer) threadsInFutexWait.fetch_sub(1);
+  if (counted) {
+    waitingOn[slot].store(0);
+  }
   return result;
 }
 
@@ -129,6 +140,26 @@ common::StartupSettings settingsFor(std::size_t processorCount, std::size_t offe
   settings.processorCount = processorCount;
   settings.offerQueueCapacity = offerQueueCapacity;
   return settings;
+}
+
+// How many threads wait on a word inside one of `processors`: processors asleep.
+int processorsAsleep(const Processors& processors) {
+  int asleep = 0;
+  for (const std::atomic<std::uintptr_t>& word : waitingOn) {
+    const std::uintptr_t address = word.load();
+    for (std::size_t index = 0; index < processors.size(); ++index) {
+      const auto begin = reinterpret_cast<std::uintptr_t>(&processors[index]);
+      if (address >= begin && address < begin + sizeof(Processor)) ++asleep;
+    }
+  }
+  return asleep;
+}
+
+// Waits until every worker of `processors` sleeps (a worker that never does hangs the test).
+void untilEveryWorkerSleeps(const Processors& processors) {
+  while (processorsAsleep(processors) < static_cast<int>(processors.size()) - 1) {
+    std::this_thread::yield();
+  }
 }
 
 void resetCounts() {
@@ -159,10 +190,9 @@ TEST(OfferLockTest, CountsLocksWaitsAndAllocationsInsideAnOffer) {
 // With every worker asleep, the first offer makes its queue show an entry and must wake one: the
 // wake-up goes through the futex, and no lock.
 TEST(OfferLockTest, AnOfferWakesASleepingProcessorWithoutALock) {
+  const Processors processors(settingsFor(8, 4096));
+  untilEveryWorkerSleeps(processors);
   resetCounts();
-  constexpr std::size_t kProcessors = 8;
-  const Processors processors(settingsFor(kProcessors, 4096));
-  while (threadsInFutexWait.load() < static_cast<int>(kProcessors) - 1) std::this_thread::yield();
   EXPECT_EQ(nfib(20), common::Integer(21891));
   EXPECT_GE(inOffers.wakes, 1u);
   EXPECT_EQ(inOffers.locks, 0u);
@@ -172,13 +202,10 @@ TEST(OfferLockTest, AnOfferWakesASleepingProcessorWithoutALock) {
 // Once nfib has returned, nothing is queued anywhere, and every worker goes to sleep on its futex
 // word and stays there (this waits for that; a worker that never sleeps hangs the test).
 TEST(OfferLockTest, EveryWorkerSleepsOnceNfibHasReturned) {
-  constexpr std::size_t kProcessors = 16;
-  const Processors processors(settingsFor(kProcessors, 4096));
+  const Processors processors(settingsFor(16, 4096));
   for (int repetition = 0; repetition < 3; ++repetition) {
     ASSERT_EQ(nfib(25), common::Integer(242785));
-    while (threadsInFutexWait.load() < static_cast<int>(kProcessors) - 1) {
-      std::this_thread::yield();
-    }
+    untilEveryWorkerSleeps(processors);
   }
 }
 
