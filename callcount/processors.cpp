@@ -35,8 +35,8 @@ namespace callcount {
 namespace {
 
 // An idle processor first spins over the queues, then yields its core, then sleeps.
-constexpr unsigned kSpinRounds = 64;
-constexpr unsigned kYieldRounds = 64;
+constexpr unsigned kSpinRounds = 16;
+constexpr unsigned kYieldRounds = 16;
 // Room on a worker's stack beyond its limit, for what runs below the last stack check.
 constexpr std::size_t kStackMargin = common::stackReserveBytes;
 
