@@ -69,11 +69,12 @@ class Integer {
   static constexpr bool bothSmall(Integer a, Integer b) noexcept {
     return a.big_ == nullptr && b.big_ == nullptr;
   }
-  // Out of line, with the operands by value, so that the fast path's operands never have to
-  // leave registers for memory.
-  static Integer addSlow(Integer a, Integer b);
-  static Integer subtractSlow(Integer a, Integer b);
-  static int compareSlow(Integer a, Integer b) noexcept;
+  // Out of line and cold, with the operands by value, so that the fast path's operands never
+  // have to leave registers for memory and the calls' setup stays off the fast path (nfib by
+  // plain recursion: 22.9 to 21.8 instructions a call).
+  [[gnu::cold]] static Integer addSlow(Integer a, Integer b);
+  [[gnu::cold]] static Integer subtractSlow(Integer a, Integer b);
+  [[gnu::cold]] static int compareSlow(Integer a, Integer b) noexcept;
 
   friend struct IntegerAccess;
   friend class CarriedInteger;
