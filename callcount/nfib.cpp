@@ -1,5 +1,7 @@
 #include "callcount/nfib.h"
 
+#include <cstdint>
+
 #include "callcount/pending_computation.h"
 #include "callcount/processors.h"
 #include "common/stack_limit.h"
@@ -7,8 +9,11 @@
 namespace callcount {
 namespace {
 
-const common::Integer one = 1;
-const common::Integer two = 2;
+// The constants 1 and 2, as machine integers that become Integers where they are used: a named
+// Integer object would be loaded from memory into registers on the fast path, for the calls of
+// the slow paths (2 instructions a call).
+constexpr std::int64_t one = 1;
+constexpr std::int64_t two = 2;
 
 common::Integer nfibFromTwo(const common::Integer& n);
 

@@ -2,12 +2,16 @@
 // measured against, and the constants that the peers share with it.
 #pragma once
 
+#include <cstdint>
+
 #include "common/integer.h"
 
 namespace bench {
 
-inline constexpr common::Integer one = 1;
-inline constexpr common::Integer two = 2;
+// Machine integers that become Integers where they are used, as in callcount's nfib: a named
+// Integer object would be loaded from memory on the fast path.
+inline constexpr std::int64_t one = 1;
+inline constexpr std::int64_t two = 2;
 
 inline common::Integer plainNfib(common::Integer n) {
   if (n < two) return one;
