@@ -30,6 +30,7 @@ class PendingComputation {
   // Holds a reference to `n`, which must outlive the demand.
   explicit PendingComputation(const common::Integer& n) noexcept
       : nAndEntry_(reinterpret_cast<std::uintptr_t>(&n)) {}
+  explicit PendingComputation(const common::Integer&& n) = delete;  // would outlive a temporary
   PendingComputation(const PendingComputation&) = delete;
   PendingComputation& operator=(const PendingComputation&) = delete;
   ~PendingComputation() {}  // a stored value is moved out, and destroyed, by demand
@@ -72,10 +73,11 @@ class PendingComputation {
   // Owner: its offer was dropped, so it computes the value itself.
   void markDropped() noexcept { nAndEntry_ |= kDropped; }
 
-  // Taker: stores the value; true when the owner sleeps and must be woken. After this call the
-  // taker no longer touches the computation: the owner may return and its storage go.
-  [[nodiscard]] bool finish(common::Integer value) {
-    new (&value_) common::Integer(std::move(value));
+  // Taker: stores the value, carried out of the taker's region; true when the owner sleeps and
+  // must be woken. After this call the taker no longer touches the computation: the owner may
+  // return and its storage go.
+  [[nodiscard]] bool finish(common::CarriedInteger value) {
+    new (&value_) common::CarriedInteger(std::move(value));
     // release: publishes value_ to the owner's acquire in isDone.
     return state_.exchange(kDone, std::memory_order_acq_rel) == kOwnerSleeps;
   }
@@ -92,11 +94,12 @@ class PendingComputation {
     std::uint32_t expected = kOwnerSleeps;
     state_.compare_exchange_strong(expected, kUnderWay, std::memory_order_acq_rel);
   }
-  // Owner, once done: moves the stored value out and ends its lifetime.
-  [[nodiscard]] common::Integer takeValue() noexcept {
-    common::Integer value = std::move(value_);
-    value_.~Integer();
-    return value;
+  // Owner, once done: lands the stored value in the owner's current region and ends its
+  // lifetime.
+  [[nodiscard]] common::Integer takeValue() {
+    common::CarriedInteger value = std::move(value_);
+    value_.~CarriedInteger();
+    return std::move(value).land();
   }
 
   // The address of n and, in its low bits, the Entry: one word, so that building the computation
@@ -106,7 +109,7 @@ class PendingComputation {
     std::atomic<std::uint32_t> state_;  // lives from the hand-over on
   };
   union {
-    common::Integer value_;  // lives from finish to takeValue; unused when the owner computes
+    common::CarriedInteger value_;  // lives from finish to takeValue; unused when the owner computes
   };
 };
 

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "common/arena.h"
 #include "common/platform_wait.h"
 #include "common/stack_limit.h"
 
@@ -126,11 +127,18 @@ bool Processor::runOneOffer() {
       if (taken == nullptr) continue;
       ++ownCounts.offersTaken;
       // After finish the computation may be gone (its owner returns); victim is a processor.
-      if (taken->finish(taken->compute())) victim.wake();
+      if (taken->finish(computeTaken(*taken))) victim.wake();
       return true;
     }
   }
   return false;
+}
+
+// A taken computation runs in a region of the taker's arena, which holds what it makes, and its
+// value is carried out of that region to the owner, on another thread.
+common::CarriedInteger Processor::computeTaken(const PendingComputation& computation) {
+  const common::Region region;
+  return common::CarriedInteger(computation.compute());
 }
 
 // A worker waits until all exist: started ones would only compete with the thread that creates
@@ -193,7 +201,8 @@ Processors::Processors(const common::StartupSettings& settings)
     processors_.emplace_back(new Processor(*this, index, settings));
   }
   processors_.front()->bindToThisThread();
-  const std::size_t stackBytes = settings.maxStackBytes + kStackMargin;
+  // A stack the system cannot provide ends the run when its thread is refused.
+  const std::size_t stackBytes = common::saturatingSum(settings.maxStackBytes, kStackMargin);
   common::reserveCounted(workers_, processors_.size() - 1);
   for (std::size_t index = 1; index < processors_.size(); ++index) {
     workers_.push_back(std::make_unique<common::PlatformThread>(stackBytes, &Processor::workerMain,

@@ -67,6 +67,7 @@ class Processor : public common::HeapCounted {
   void work();
   [[gnu::noinline]] common::Integer demandHandedOver(PendingComputation& computation);
   bool runOneOffer();
+  [[nodiscard]] static common::CarriedInteger computeTaken(const PendingComputation& computation);
   // Sleeps until woken: by a new offer when `takes` (and nothing is queued now), by the taker of
   // `awaited` when given, by the end of the processors.
   void sleep(bool takes, PendingComputation* awaited);

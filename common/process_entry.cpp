@@ -80,7 +80,8 @@ void runProcess(int argc, char** argv, const Program& program) {
   const StartupSettings settings = readOptions(argc, argv);
   setHeapLimit(settings.maxHeapBytes);
   const platform::MainStack mainStack =
-      platform::allowMainStack(settings.maxStackBytes + stackReserveBytes + startFramesBytes);
+      platform::allowMainStack(
+          saturatingSum(settings.maxStackBytes, stackReserveBytes + startFramesBytes));
   startStandardOutput();
   try {
     if (program.startProcessors != nullptr) program.startProcessors(settings);

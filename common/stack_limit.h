@@ -33,6 +33,12 @@ inline constexpr std::size_t systemStackReserveBytes = std::size_t{64} << 10;
 // else 0; SIZE_MAX when the mapping below the stack keeps it there and no limit is set.
 [[nodiscard]] std::size_t systemStackBound() noexcept;
 
+// a + b, or the largest size when that does not fit: a stack size past any the system grants.
+[[nodiscard]] constexpr std::size_t saturatingSum(std::size_t a, std::size_t b) noexcept {
+  std::size_t sum;
+  return __builtin_add_overflow(a, b, &sum) ? ~std::size_t{0} : sum;
+}
+
 inline void checkStack() {
   char here;
   if (reinterpret_cast<std::uintptr_t>(&here) < stackFloor) [[unlikely]]

@@ -54,9 +54,7 @@ std::optional<std::string_view> applyOption(std::string_view word, StartupSettin
     settings.maxHeapBytes = *bytes;
   } else if (name == "max-stack") {
     const auto bytes = value ? parseSize(*value) : std::nullopt;
-    if (!bytes || *bytes < 1 || *bytes > maxStackSetting) {
-      return "expected =SIZE, from 1 byte to 1g, with an optional suffix k, m or g";
-    }
+    if (!bytes || *bytes < 1) return "expected =SIZE, from 1 byte up, with an optional suffix k, m or g";
     settings.maxStackBytes = *bytes;
   } else if (name == "stats" || name == "help") {
     if (value) return "takes no value";
@@ -147,7 +145,7 @@ std::string usageText(std::string_view programName) {
       "  --rt-offer-queue=N     let each processor queue more than N offers, N from 1 up\n"
       "                         (the queue holds the next power of two; default 4096)\n"
       "  --rt-max-heap=SIZE     the most heap the program's values may take (default 0: no limit)\n"
-      "  --rt-max-stack=SIZE    the most stack one thread may take, 1 to 1g (default 8m)\n"
+      "  --rt-max-stack=SIZE    the most stack one thread may take, 1 byte up (default 8m)\n"
       "  --rt-stats             report times, peak heap and counts on standard error at exit\n"
       "  --rt-help              show this text and exit\n"
       "  --                     end the start-up options of the command line\n"

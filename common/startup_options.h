@@ -14,7 +14,6 @@
 
 namespace common {
 
-inline constexpr std::size_t maxStackSetting = std::size_t{1} << 30;
 
 struct HelpRequested {};
 struct OptionError {

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (const auto* settings = std::get_if<common::StartupSettings>(&options)) {
     require(settings->processorCount >= 1 && settings->offerQueueCapacity >= 1);
-    require(settings->maxStackBytes >= 1 && settings->maxStackBytes <= common::maxStackSetting);
+    require(settings->maxStackBytes >= 1);
   } else if (const auto* error = std::get_if<common::OptionError>(&options)) {
     const std::string_view message = error->message;
     require(message.starts_with("RT_OPTIONS: ") || message.starts_with("--rt-"));

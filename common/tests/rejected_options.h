@@ -23,7 +23,7 @@ inline constexpr std::string_view wholeQueue =
 inline constexpr std::string_view heapSize =
     "expected =SIZE, a number of bytes with an optional suffix k, m or g";
 inline constexpr std::string_view stackSize =
-    "expected =SIZE, from 1 byte to 1g, with an optional suffix k, m or g";
+    "expected =SIZE, from 1 byte up, with an optional suffix k, m or g";
 
 inline constexpr RejectedOption rejectedOptions[] = {
     {"--rt-processors=0", wholeProcessors},
@@ -43,7 +43,7 @@ inline constexpr RejectedOption rejectedOptions[] = {
     {"--rt-max-heap=17179869184g", heapSize},
     {"--rt-max-heap", heapSize},
     {"--rt-max-stack=0", stackSize},
-    {"--rt-max-stack=1025m", stackSize},
+    {"--rt-max-stack=17179869184g", stackSize},
     {"--rt-max-stack=1kk", stackSize},
     {"--rt-stats=yes", "takes no value"},
     {"--rt-help=", "takes no value"},

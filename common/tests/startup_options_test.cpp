@@ -85,6 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{
             {"--rt-max-stack=1g"}, std::nullopt, with([](auto& s) { s.maxStackBytes = 1 << 30; })},
         Accepted{{"--rt-max-stack=1"}, std::nullopt, with([](auto& s) { s.maxStackBytes = 1; })},
+        Accepted{{"--rt-max-stack=17179869183g"},
+                 std::nullopt,
+                 with([](auto& s) { s.maxStackBytes = std::size_t{17179869183} << 30; })},
         Accepted{{"--rt-stats"}, std::nullopt, with([](auto& s) { s.stats = true; })},
         Accepted{{}, " \t\n", {}},
         Accepted{{}, "--rt-processors=3", with([](auto& s) { s.processorCount = 3; })},

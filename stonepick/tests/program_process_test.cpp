@@ -34,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"a", "-b", "c"},
                       std::vector<std::string>{"--rt-processors=8"},
                       std::vector<std::string>{"--rt-processors"},
-                      std::vector<std::string>{"--rt-max-heap=1m", "--rt-max-stack=64k"}));
+                      std::vector<std::string>{"--rt-max-heap=1m", "--rt-max-stack=64k"},
+                      std::vector<std::string>{"--rt-max-stack=64g"}));
 
 // A lost standard output: the runtime reports a failed write, and a reader that has gone ends
 // the run silently.
