@@ -214,7 +214,8 @@ class OfferQueue {
       if (owner.shownEmpty) {
         owner.shownEmpty = false;
         // release: publishes ownerLimit_ to takers, which only ask a queue that shows entries.
-        hint_.word->fetch_or(hint_.bit, std::memory_order_release);
+        // seq_cst: W1 of the wake protocol (processors.cpp).
+        hint_.word->fetch_or(hint_.bit, std::memory_order_seq_cst);
         first = true;
       }
       // A taker that asks after the request was read clears limit: the exchange then fails. If

@@ -11,26 +11,28 @@
 //
 //   sleeper                                   offer whose queue starts to show entries
 //   S1 sleepWord_ = kAsleep                   W1 set its bit in showingEntries_ (pushSlow)
-//   S2 set its bit in sleepers_ (seq_cst)     W2 seq_cst fence
-//   S3 seq_cst fence                          W3 read sleepers_; for a set bit: clear it by
-//   S4 read showingEntries_                       fetch_and, and if this cleared it, claim it:
-//   S5 if none shows entries, block while     W4   sleepWord_ = kAwake, wake by its address
+//   S2 set its bit in sleepers_               W2 read sleepers_; for a set bit: clear it by
+//   S3 read showingEntries_                       fetch_and, and if this cleared it, claim it:
+//   S4 if none shows entries, block while     W3   sleepWord_ = kAwake, wake by its address
 //      sleepWord_ == kAsleep
 //
-// No wake-up is lost. By the two fences, S4 sees W1 or W3 sees S2. If S4 sees it, the sleeper
-// does not block. If W3 sees the bit, some waker claims this sleeper (or it withdrew itself, and
-// so is awake): the claiming fetch_and reads the bit that S2 set, so S1 happens before W4, the
-// word ends at kAwake and the wait in S5 returns or never starts. A sleeper that a waker claimed
+// No wake-up is lost. S2, S3, W1 and W2 are seq_cst, so they fall in one total order: either S3
+// follows W1 and sees its bit, or W2 follows S2 and sees the sleeper's. If S3 sees it, the sleeper
+// does not block. If W2 sees the bit, some waker claims this sleeper (or it withdrew itself, and
+// so is awake): the claiming fetch_and reads the bit that S2 set, so S1 happens before W3, the
+// word ends at kAwake and the wait in S4 returns or never starts. A sleeper that a waker claimed
 // and that will not look for offers (its demanded value came first) passes the wake on. The
 // offer's fast path has no fence: only W1, the rare push that makes a queue show entries again
-// after a taker found it empty, pays W2 and W3. A queue that shows entries already needs no wake,
-// since no processor sleeps while one does.
+// after a taker found it empty, pays for the seq_cst operations. A queue that shows entries
+// already needs no wake, since no processor sleeps while one does. (seq_cst operations rather
+// than fences, which ThreadSanitizer does not model; on x86 they cost what the fences did.)
 //
 // An owner whose demanded computation was handed over waits the same way, announcing itself in
 // the computation's state instead of (or besides) sleepers_; the taker's exchange in finish reads
 // that announcement and then wakes it by the same word. The end of the processors stores
-// stopping_, fences, and wakes every worker; a worker reads stopping_ after its own fence (S3).
-// Spurious wakes only make a sleeper look again.
+// stopping_ and then wakes every worker; a worker reads stopping_ in S3. All of these and S1 and
+// W3 are seq_cst: a worker that read stopping_ as unset came before it in the total order, so its
+// S1 comes before the wake's store of kAwake too. Spurious wakes only make a sleeper look again.
 
 namespace callcount {
 namespace {
@@ -167,13 +169,12 @@ void Processor::work() {
 
 void Processor::sleep(bool takes, PendingComputation* awaited) {
   queue_.refuseRequests();
-  sleepWord_.store(kAsleep, std::memory_order_relaxed);  // S1
-  if (takes) all_.announceSleeper(index_);               // S2
+  sleepWord_.store(kAsleep, std::memory_order_seq_cst);  // S1
+  if (takes) all_.announceSleeper(index_);              // S2
   const bool announced = awaited == nullptr || awaited->announceSleep();
-  std::atomic_thread_fence(std::memory_order_seq_cst);  // S3
   const bool done = awaited != nullptr && (!announced || awaited->isDone());
-  if (!done && !(takes && all_.offersMayBeQueued()) && !all_.stopping()) {  // S4
-    while (sleepWord_.load(std::memory_order_acquire) == kAsleep) {         // S5
+  if (!done && !(takes && all_.offersMayBeQueued()) && !all_.stopping()) {  // S3
+    while (sleepWord_.load(std::memory_order_acquire) == kAsleep) {         // S4
       common::platform::waitWhileEqual(sleepWord_, kAsleep);
     }
   }
@@ -185,8 +186,9 @@ void Processor::sleep(bool takes, PendingComputation* awaited) {
 }
 
 void Processor::wake() noexcept {
-  // release: pairs with the sleeper's acquire in S5, which then looks again.
-  sleepWord_.store(kAwake, std::memory_order_release);
+  // release: pairs with the sleeper's acquire in S4, which then looks again; seq_cst for the end
+  // of the processors (see above).
+  sleepWord_.store(kAwake, std::memory_order_seq_cst);
   common::platform::wakeWaiters(sleepWord_);
 }
 
@@ -213,8 +215,7 @@ Processors::Processors(const common::StartupSettings& settings)
 }
 
 Processors::~Processors() {
-  stopping_.store(true, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_seq_cst);  // pairs with S3 of each worker
+  stopping_.store(true, std::memory_order_seq_cst);  // read in S3 of each worker
   for (std::size_t index = 1; index < processors_.size(); ++index) processors_[index]->wake();
   processors_.front()->queue_.refuseRequests();
   for (const std::unique_ptr<common::PlatformThread>& worker : workers_) worker->join();
@@ -241,16 +242,15 @@ bool Processors::withdrawSleeper(std::size_t index) noexcept {
 
 // Wait-free: one pass over the words, and in each at most one attempt per bit seen.
 void Processors::wakeOneSleeper() noexcept {
-  std::atomic_thread_fence(std::memory_order_seq_cst);  // W2
   for (std::size_t word = 0; word < sleepers_.size(); ++word) {
-    std::uint64_t seen = sleepers_[word].load(std::memory_order_relaxed);  // W3
+    std::uint64_t seen = sleepers_[word].load(std::memory_order_seq_cst);  // W2
     while (seen != 0) {
       const std::uint64_t bit = seen & (~seen + 1);
-      // acquire: reads the sleeper's seq_cst announcement, so its S1 precedes our W4. release:
+      // acquire: reads the sleeper's seq_cst announcement, so its S1 precedes our W3. release:
       // a sleeper that withdraws and finds itself claimed sees the entries that woke it.
       const std::uint64_t before = sleepers_[word].fetch_and(~bit, std::memory_order_acq_rel);
       if ((before & bit) != 0) {
-        processors_[word * 64 + static_cast<std::size_t>(std::countr_zero(bit))]->wake();  // W4
+        processors_[word * 64 + static_cast<std::size_t>(std::countr_zero(bit))]->wake();  // W3
         return;
       }
       seen = before & ~bit;
@@ -260,7 +260,7 @@ void Processors::wakeOneSleeper() noexcept {
 
 bool Processors::offersMayBeQueued() const noexcept {
   for (const std::atomic<std::uint64_t>& word : showingEntries_) {
-    if (word.load(std::memory_order_relaxed) != 0) return true;
+    if (word.load(std::memory_order_seq_cst) != 0) return true;  // S3
   }
   return false;
 }

@@ -111,7 +111,8 @@ class Processors {
   // Takes the processor off the sleepers; false when a waker claimed it first.
   [[nodiscard]] bool withdrawSleeper(std::size_t index) noexcept;
   [[nodiscard]] bool offersMayBeQueued() const noexcept;
-  [[nodiscard]] bool stopping() const noexcept { return stopping_.load(std::memory_order_relaxed); }
+  // seq_cst: read in S3 of a sleeper (processors.cpp).
+  [[nodiscard]] bool stopping() const noexcept { return stopping_.load(std::memory_order_seq_cst); }
 
   // Bit i of word i / 64: processor i sleeps and may be woken by an offer.
   common::CountedVector<std::atomic<std::uint64_t>> sleepers_;
