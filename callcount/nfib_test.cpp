@@ -9,6 +9,7 @@
 
 #include "callcount/processors.h"
 #include "common/integer.h"
+#include "common/stack_limit.h"
 
 namespace callcount {
 namespace {
@@ -44,6 +45,18 @@ TEST(NfibTest, ArgumentBeyondTheMachineRangeBelowTwoGivesOne) {
   const Processors processors(settingsFor(1, 4096));
   EXPECT_EQ(nfib(common::Integer::fromDecimal("-100000000000000000000")), common::Integer(1));
   EXPECT_EQ(processors.totals().offersMade, 0u);
+}
+
+// From 2 up, an argument beyond the 64-bit range starts a recursion deeper than any stack, its
+// first step on Integer arguments and the rest on machine ones: the stack limit ends the run.
+TEST(NfibDeathTest, ArgumentBeyondTheMachineRangeFromTwoEndsAtTheStackLimit) {
+  EXPECT_EXIT(
+      {
+        const Processors processors(settingsFor(1, 4096));
+        common::limitStackFromHere(std::size_t{64} << 10);
+        (void)nfib(common::Integer::fromDecimal("9223372036854775808"));
+      },
+      testing::ExitedWithCode(2), "the stack limit of [0-9]+ bytes is exhausted");
 }
 
 TEST(NfibTest, SmallestQueueDropsOffersAndKeepsTheResult) {

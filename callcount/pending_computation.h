@@ -15,7 +15,8 @@ namespace callcount {
 class PendingComputation;
 class Processor;
 void offer(PendingComputation& computation) noexcept;
-common::Integer demand(PendingComputation& computation);
+template <class ComputeHere>
+common::Integer demand(PendingComputation& computation, ComputeHere computeHere);
 
 // Only the offering processor ever removes the queue entry of a PendingComputation, so which
 // thread computes it is decided without a claim: the owner computes it when its entry is still
@@ -23,8 +24,9 @@ common::Integer demand(PendingComputation& computation);
 // the Entry, is plain; only a handed-over computation uses the atomic state and the stored
 // value, both begun at the hand-over: the taker stores the value, then marks it done.
 //
-// Written for nfib's one kind of computation, so that the owner's call of it is a direct call
-// that the compiler can inline: a stored function pointer cost 29 instructions per offer.
+// Written for nfib's one kind of computation, which a taker runs by a direct call of compute; the
+// owner runs the same computation as its demanding frame gives it to demand, inlined there (a
+// stored function pointer cost 29 instructions per offer).
 class PendingComputation {
  public:
   // Holds a reference to `n`, which must outlive the demand.
@@ -44,6 +46,8 @@ class PendingComputation {
  private:
   friend class Processor;
   friend void offer(PendingComputation& computation) noexcept;
+  template <class ComputeHere>
+  friend common::Integer demand(PendingComputation& computation, ComputeHere computeHere);
   friend common::Integer demand(PendingComputation& computation);
 
   // What its offer became, in the low bits of the address of n: kQueued until marked.
@@ -56,14 +60,6 @@ class PendingComputation {
   [[nodiscard]] common::Integer compute() const {
     return compute(
         *reinterpret_cast<const common::Integer*>(nAndEntry_ & ~std::uintptr_t{kEntryBits}));
-  }
-  // The same, by the owner, when it knows the Entry: subtracting it, the compiler folds the
-  // address into the loads of n (masking costs one instruction, which it does not see is 0).
-  [[nodiscard]] common::Integer computeQueued() const {
-    return compute(*reinterpret_cast<const common::Integer*>(nAndEntry_));
-  }
-  [[nodiscard]] common::Integer computeDropped() const {
-    return compute(*reinterpret_cast<const common::Integer*>(nAndEntry_ - kDropped));
   }
 
   // Owner: how its offer ended so far; each tests its own bits, so that the fast path's one test

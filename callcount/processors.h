@@ -54,7 +54,8 @@ class Processor : public common::HeapCounted {
  private:
   friend class Processors;
   friend void offer(PendingComputation& computation) noexcept;
-  friend common::Integer demand(PendingComputation& computation);
+  template <class ComputeHere>
+  friend common::Integer demand(PendingComputation& computation, ComputeHere computeHere);
   friend void settleOffers() noexcept;
   using Queue = OfferQueue<PendingComputation>;
   enum SleepWord : std::uint32_t { kAwake, kAsleep };
@@ -156,14 +157,23 @@ inline void settleOffers() noexcept {
 
 // The value of an offered computation: computed here when its entry is still queued or was
 // dropped, otherwise waited for while the calling thread's processor runs other offers, or sleeps.
-[[nodiscard]] inline common::Integer demand(PendingComputation& computation) {
+// `computeHere()` is the computation itself as the demanding frame makes it, from its own copy of
+// the argument, so that it is inlined here.
+template <class ComputeHere>
+[[nodiscard]] inline common::Integer demand(PendingComputation& computation,
+                                            ComputeHere computeHere) {
   if (computation.isQueued()) [[likely]] {
     Processor::Queue::removeNewest();
-    return computation.computeQueued();
+    return computeHere();
   }
   // A dropped offer costs about what a queued one does: computed here, inline as well.
-  if (computation.isDropped()) return computation.computeDropped();
+  if (computation.isDropped()) return computeHere();
   return currentProcessor->demandHandedOver(computation);
+}
+
+// The same, computed here as a taker computes it.
+[[nodiscard]] inline common::Integer demand(PendingComputation& computation) {
+  return demand(computation, [&computation] { return computation.compute(); });
 }
 
 }  // namespace callcount
