@@ -14,13 +14,6 @@
 namespace callcount {
 namespace {
 
-common::StartupSettings settingsFor(std::size_t processorCount, std::size_t offerQueueCapacity) {
-  common::StartupSettings settings;
-  settings.processorCount = processorCount;
-  settings.offerQueueCapacity = offerQueueCapacity;
-  return settings;
-}
-
 std::uint64_t offersFor(std::int64_t result) {
   return static_cast<std::uint64_t>(result - 1) / 2;
 }
@@ -31,7 +24,7 @@ TEST(NfibTest, ValuesAndCountsOnOneProcessor) {
   } cases[] = {{-5, 1}, {-1, 1}, {0, 1},    {1, 1},      {2, 3},       {3, 5},
                {4, 9},  {5, 15}, {10, 177}, {20, 21891}, {30, 2692537}};
   for (const auto& c : cases) {
-    const Processors processors(settingsFor(1, 4096));
+    const Processors processors({.processorCount = 1, .offerQueueCapacity = 4096});
     EXPECT_EQ(nfib(c.n), common::Integer(c.result)) << "n = " << c.n;
     const ProcessorCounts counts = processors.totals();
     EXPECT_EQ(counts.offersMade, offersFor(c.result)) << "n = " << c.n;
@@ -42,7 +35,7 @@ TEST(NfibTest, ValuesAndCountsOnOneProcessor) {
 }
 
 TEST(NfibTest, ArgumentBeyondTheMachineRangeBelowTwoGivesOne) {
-  const Processors processors(settingsFor(1, 4096));
+  const Processors processors({.processorCount = 1, .offerQueueCapacity = 4096});
   EXPECT_EQ(nfib(common::Integer::fromDecimal("-100000000000000000000")), common::Integer(1));
   EXPECT_EQ(processors.totals().offersMade, 0u);
 }
@@ -52,7 +45,7 @@ TEST(NfibTest, ArgumentBeyondTheMachineRangeBelowTwoGivesOne) {
 TEST(NfibDeathTest, ArgumentBeyondTheMachineRangeFromTwoEndsAtTheStackLimit) {
   EXPECT_EXIT(
       {
-        const Processors processors(settingsFor(1, 4096));
+        const Processors processors({.processorCount = 1, .offerQueueCapacity = 4096});
         common::limitStackFromHere(std::size_t{64} << 10);
         (void)nfib(common::Integer::fromDecimal("9223372036854775808"));
       },
@@ -60,7 +53,7 @@ TEST(NfibDeathTest, ArgumentBeyondTheMachineRangeFromTwoEndsAtTheStackLimit) {
 }
 
 TEST(NfibTest, SmallestQueueDropsOffersAndKeepsTheResult) {
-  const Processors processors(settingsFor(1, 1));  // 2 entries
+  const Processors processors({.processorCount = 1, .offerQueueCapacity = 1});  // 2 entries
   EXPECT_EQ(nfib(10), common::Integer(177));
   const ProcessorCounts counts = processors.totals();
   EXPECT_EQ(counts.offersMade, 88u);
@@ -105,7 +98,8 @@ class NfibOnProcessors : public testing::TestWithParam<std::tuple<ProcessorTable
 // by its demanding thread or by the one processor that took it.
 TEST_P(NfibOnProcessors, SameResultAndEveryOfferComputedOnce) {
   const std::size_t processorCount = processorCountFor(std::get<0>(GetParam()));
-  const Processors processors(settingsFor(processorCount, std::get<1>(GetParam())));
+  const Processors processors(
+      {.processorCount = processorCount, .offerQueueCapacity = std::get<1>(GetParam())});
   for (int repetition = 0; repetition < kRepetitions; ++repetition) {
     ASSERT_EQ(nfib(kStressArgument), common::Integer(kStressResult));
   }

@@ -135,13 +135,6 @@ extern "C" long syscall(long number, ...) noexcept {
 namespace callcount {
 namespace {
 
-common::StartupSettings settingsFor(std::size_t processorCount, std::size_t offerQueueCapacity) {
-  common::StartupSettings settings;
-  settings.processorCount = processorCount;
-  settings.offerQueueCapacity = offerQueueCapacity;
-  return settings;
-}
-
 // How many threads wait on a word inside one of `processors`: processors asleep.
 int processorsAsleep(const Processors& processors) {
   int asleep = 0;
@@ -190,7 +183,7 @@ TEST(OfferLockTest, CountsLocksWaitsAndAllocationsInsideAnOffer) {
 // With every worker asleep, the first offer makes its queue show an entry and must wake one: the
 // wake-up goes through the futex, and no lock.
 TEST(OfferLockTest, AnOfferWakesASleepingProcessorWithoutALock) {
-  const Processors processors(settingsFor(8, 4096));
+  const Processors processors({.processorCount = 8, .offerQueueCapacity = 4096});
   untilEveryWorkerSleeps(processors);
   resetCounts();
   EXPECT_EQ(nfib(20), common::Integer(21891));
@@ -202,7 +195,7 @@ TEST(OfferLockTest, AnOfferWakesASleepingProcessorWithoutALock) {
 // Once nfib has returned, nothing is queued anywhere, and every worker goes to sleep on its futex
 // word and stays there (this waits for that; a worker that never sleeps hangs the test).
 TEST(OfferLockTest, EveryWorkerSleepsOnceNfibHasReturned) {
-  const Processors processors(settingsFor(16, 4096));
+  const Processors processors({.processorCount = 16, .offerQueueCapacity = 4096});
   for (int repetition = 0; repetition < 3; ++repetition) {
     ASSERT_EQ(nfib(25), common::Integer(242785));
     untilEveryWorkerSleeps(processors);
@@ -216,7 +209,8 @@ class OffersAtManyProcessors : public testing::TestWithParam<std::tuple<std::siz
 // and fill again, with processors going to sleep and waking all along.
 TEST_P(OffersAtManyProcessors, TakeNoLockNeverWaitAndAllocateNothing) {
   resetCounts();
-  const Processors processors(settingsFor(std::get<0>(GetParam()), std::get<1>(GetParam())));
+  const Processors processors(
+      {.processorCount = std::get<0>(GetParam()), .offerQueueCapacity = std::get<1>(GetParam())});
   for (int repetition = 0; repetition < 5; ++repetition) {
     ASSERT_EQ(nfib(25), common::Integer(242785));
   }

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Times nfib(40) by the plain-recursion baseline, by callcount and by the peers (oneTBB, OpenMP)
-# for P = 1, 2, 4, 8 and all cores (callcount also at 4 x cores), and checks callcount's targets.
-# The machine's speed drifts, so the baseline and callcount are timed in rounds, each round
-# running every one of them once, and each cell is the median over the rounds; the slow peers
-# are timed after them with hyperfine. Writes scaling.md and scaling.svg here.
-# Usage: run_scaling.sh [BUILD_DIR] (default build-c, a Release build with the benchmarks).
+# for P = 1, 2, 4, 8 and all cores (callcount also at 4 x cores and at 1024), and checks
+# callcount's targets. The machine's speed drifts, so the baseline, the machine's own ceiling
+# (as many copies of the baseline at once as it has cores) and callcount are timed in rounds,
+# each round running every one of them once; each cell is the median over the rounds, and each
+# ratio the median of its values within a round. The slow peers are timed after them with
+# hyperfine. Writes scaling.md and scaling.svg here; takes several minutes.
+# Usage: run_scaling.sh [BUILD_DIR] (default build/release, a Release build with the benchmarks).
 # RUNS (default 7) is the number of rounds; PEERS
 # (default "tbb openmp") the peers to time, of those built.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:-$here/../../build-c}" && pwd)
+build=$(cd "${1:-$here/../../build/release}" && pwd)
 runs=${RUNS:-7}
 cores=$(getconf _NPROCESSORS_ONLN)
 callcount=$build/callcount/callcount
@@ -25,6 +27,7 @@ for p in 1 2 4 8 "$cores"; do
   [[ " ${counts[*]} " == *" $p "* ]] || counts+=("$p")
 done
 oversubscribed=$((4 * cores))
+beyond=("$oversubscribed" 1024)  # callcount only
 
 # nfib(n), which is also the number of calls it makes.
 nfib() { python3 -c "a, b = 1, 1
@@ -67,17 +70,31 @@ peer_seconds() {
 
 # median LIST: the median of a comma-separated list of numbers.
 median() { python3 -c "import statistics as s; print(f'{s.median([$1]):.3f}')"; }
+# round_ratio A B [FACTOR]: the median over the rounds of A * FACTOR / B, A and B lists of times.
+round_ratio() {
+  python3 -c "import statistics as s; print(f'{s.median(a * ${3:-1} / b for a, b in zip([$1], [$2])):.2f}')"
+}
+# ceiling_seconds: the wall time of as many copies of the baseline at once as there are cores.
+ceiling_seconds() {
+  local start end
+  start=$(date +%s%N)
+  for ((copy = 0; copy < cores; copy++)); do "$baseline" >/dev/null & done
+  wait
+  end=$(date +%s%N)
+  python3 -c "print(($end - $start) / 1e9)"
+}
 
 declare -A cell times
 for ((round = 1; round <= runs; round++)); do
   echo "round $round of $runs" >&2
   times[base]+="${times[base]:+,}$(seconds "$baseline")"
-  for p in "${counts[@]}" "$oversubscribed"; do
+  times[ceiling]+="${times[ceiling]:+,}$(ceiling_seconds)"
+  for p in "${counts[@]}" "${beyond[@]}"; do
     times[$p]+="${times[$p]:+,}$(seconds "$callcount" --rt-processors="$p")"
   done
 done
 base=$(median "${times[base]}")
-for p in "${counts[@]}" "$oversubscribed"; do cell[callcount,$p]=$(median "${times[$p]}"); done
+for p in "${counts[@]}" "${beyond[@]}"; do cell[callcount,$p]=$(median "${times[$p]}"); done
 
 peers=()
 for peer in ${PEERS-tbb openmp}; do
@@ -110,16 +127,17 @@ fmt() { python3 -c "print(f'{$1:.3f}')"; }
   header="| program |"
   rule="|---|"
   for p in "${counts[@]}"; do header+=" P=$p |"; rule+="---:|"; done
-  echo "$header P=$oversubscribed |"
-  echo "$rule---:|"
+  for p in "${beyond[@]}"; do header+=" P=$p |"; rule+="---:|"; done
+  echo "$header"
+  echo "$rule"
   row="| baseline (plain recursion, 1 thread) | $(fmt "$base") |"
-  for p in "${counts[@]:1}"; do row+=" |"; done
-  echo "$row |"
+  for p in "${counts[@]:1}" "${beyond[@]}"; do row+=" |"; done
+  echo "$row"
   row="| baseline / P (ideal) |"
-  for p in "${counts[@]}" "$oversubscribed"; do row+=" $(python3 -c "print(f'{$base / $p:.3f}')") |"; done
+  for p in "${counts[@]}" "${beyond[@]}"; do row+=" $(python3 -c "print(f'{$base / $p:.3f}')") |"; done
   echo "$row"
   row="| callcount |"
-  for p in "${counts[@]}" "$oversubscribed"; do row+=" $(fmt "${cell[callcount,$p]}") |"; done
+  for p in "${counts[@]}" "${beyond[@]}"; do row+=" $(fmt "${cell[callcount,$p]}") |"; done
   echo "$row"
   for peer in "${peers[@]}"; do
     row="| $(peerName "$peer") |"
@@ -130,22 +148,22 @@ fmt() { python3 -c "print(f'{$1:.3f}')"; }
       [[ ${cell[$peer,$p,runs]} == 1 ]] && value+=" (1 run)"
       row+=" $value |"
     done
-    echo "$row |"
+    for p in "${beyond[@]}"; do row+=" |"; done
+    echo "$row"
   done
   echo
   echo "Scaled cells were timed at a smaller n and multiplied by nfib(40) / nfib(n), the ratio"
   echo "of the call counts, because nfib(40) would have taken more than a minute."
   echo
-  echo "## Targets (medians of the same $runs rounds)"
+  echo "## Targets (medians over the same $runs rounds of each ratio within a round)"
   echo
-  one=${cell[callcount,1]}
-  all=${cell[callcount,$cores]}
-  over=${cell[callcount,$oversubscribed]}
-  echo "| comparison | medians (s) | ratio | target |"
-  echo "|---|---|---:|---|"
-  echo "| callcount P=1 / baseline | $one / $base | $(ratio "$one" "$base") | <= 1.5 |"
-  echo "| callcount P=$cores / (baseline / $cores) | $all / $(python3 -c "print(f'{$base / $cores:.3f}')") | $(python3 -c "print(f'{$all * $cores / $base:.2f}')") | <= 1.5 |"
-  echo "| callcount P=$oversubscribed / callcount P=$cores | $over / $all | $(ratio "$over" "$all") | <= 2 |"
+  echo "| comparison | ratio | target |"
+  echo "|---|---:|---|"
+  echo "| callcount P=1 / baseline | $(round_ratio "${times[1]}" "${times[base]}") | <= 1.25 |"
+  echo "| callcount P=$cores / (baseline / $cores) | $(round_ratio "${times[$cores]}" "${times[base]}" "$cores") | <= 1.35 |"
+  echo "| the machine's ceiling: $cores baselines at once / one alone | $(round_ratio "${times[ceiling]}" "${times[base]}") | |"
+  echo "| callcount P=$oversubscribed / callcount P=$cores | $(round_ratio "${times[$oversubscribed]}" "${times[$cores]}") | <= 1.15 |"
+  echo "| callcount P=1024 / callcount P=$cores | $(round_ratio "${times[1024]}" "${times[$cores]}") | <= 2 |"
 } >"$here/scaling.md"
 
 # The chart: one line per row, time against processors, both axes logarithmic.
@@ -153,7 +171,7 @@ fmt() { python3 -c "print(f'{$1:.3f}')"; }
   printf '# P baseline ideal callcount'
   for peer in "${peers[@]}"; do printf ' %s' "$peer"; done
   echo
-  for p in "${counts[@]}" "$oversubscribed"; do
+  for p in "${counts[@]}" "${beyond[@]}"; do
     printf '%s %s %s %s' "$p" "$base" "$(python3 -c "print($base / $p)")" "${cell[callcount,$p]}"
     for peer in "${peers[@]}"; do printf ' %s' "${cell[$peer,$p]:-NaN}"; done
     echo
@@ -167,7 +185,7 @@ fmt() { python3 -c "print(f'{$1:.3f}')"; }
   echo "set ylabel 'seconds (median)'"
   echo "set logscale xy 2"
   tics=""
-  for p in "${counts[@]}" "$oversubscribed"; do tics+="${tics:+, }\"$p\" $p"; done
+  for p in "${counts[@]}" "${beyond[@]}"; do tics+="${tics:+, }\"$p\" $p"; done
   echo "set xtics ($tics)"
   echo "set key inside right top box opaque"
   echo "set grid"
