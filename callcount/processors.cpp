@@ -1,8 +1,10 @@
 #include "callcount/processors.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "common/arena.h"
+#include "common/platform_process.h"
 #include "common/platform_wait.h"
 #include "common/stack_limit.h"
 
@@ -33,6 +35,18 @@
 // stopping_ and then wakes every worker; a worker reads stopping_ in S3. All of these and S1 and
 // W3 are seq_cst: a worker that read stopping_ as unset came before it in the total order, so its
 // S1 comes before the wake's store of kAwake too. Spurious wakes only make a sleeper look again.
+//
+// At most awakeLimit_ processors are awake to take offers at once, as many as the machine has:
+// one beyond that sleeps even while queues show entries (S3 tests awake_ too), and a waker wakes
+// nobody while the limit is reached (W2 is skipped). So that such a sleeper is not forgotten,
+// a processor that goes to sleep first counts itself out of awake_ and then, if some queue
+// shows entries, wakes a sleeper; a sleeper counts itself in again when it wakes. These updates
+// and reads of awake_ are seq_cst as well, so by the same total order either the sleeper's S3
+// sees the count below the limit, or the one that leaves the limit sees its bit in sleepers_.
+// The limit only bounds taking: nothing waits for a processor that it keeps asleep, since every
+// queued entry is computed by its own owner when nobody takes it, and a processor woken for its
+// own demanded value goes on (60 processors on this machine's 15: 1.36 to 1.11 times the time at
+// 15; 1024: 2.24 to 1.89).
 
 namespace callcount {
 namespace {
@@ -99,7 +113,7 @@ common::Integer Processor::demandHandedOver(PendingComputation& computation) {
   const bool takes = common::stackUsedBelowHalf();
   unsigned rounds = 0;
   while (!computation.isDone()) {
-    if (takes) {
+    if (takes && !all_.tooManyAwake()) {
       if (runOneOffer()) {
         rounds = 0;
         continue;
@@ -156,9 +170,12 @@ void* Processor::workerMain(void* processor) {
 void Processor::work() {
   bindToThisThread();
   common::limitStackFromHere(maxStackBytes_);
+  all_.awake_.fetch_add(1, std::memory_order_seq_cst);  // beyond the limit, goes to sleep at once
   unsigned rounds = 0;
   while (!all_.stopping()) {
-    if (runOneOffer()) {
+    if (all_.tooManyAwake()) {
+      sleep(true, nullptr);
+    } else if (runOneOffer()) {
       rounds = 0;
     } else if (idleRound(rounds)) {
       sleep(true, nullptr);
@@ -169,12 +186,15 @@ void Processor::work() {
 
 void Processor::sleep(bool takes, PendingComputation* awaited) {
   queue_.refuseRequests();
+  all_.awake_.fetch_sub(1, std::memory_order_seq_cst);  // may let a sleeper take in its place
+  if (all_.offersMayBeQueued()) all_.wakeOneSleeper();
   sleepWord_.store(kAsleep, std::memory_order_seq_cst);  // S1
   if (takes) all_.announceSleeper(index_);              // S2
   const bool announced = awaited == nullptr || awaited->announceSleep();
   const bool done = awaited != nullptr && (!announced || awaited->isDone());
-  if (!done && !(takes && all_.offersMayBeQueued()) && !all_.stopping()) {  // S3
-    while (sleepWord_.load(std::memory_order_acquire) == kAsleep) {         // S4
+  const bool mayTake = takes && all_.offersMayBeQueued() && !all_.atAwakeLimit();
+  if (!done && !mayTake && !all_.stopping()) {                       // S3
+    while (sleepWord_.load(std::memory_order_acquire) == kAsleep) {  // S4
       common::platform::waitWhileEqual(sleepWord_, kAsleep);
     }
   }
@@ -182,6 +202,7 @@ void Processor::sleep(bool takes, PendingComputation* awaited) {
   if (takes && !all_.withdrawSleeper(index_) && awaited != nullptr && awaited->isDone()) {
     all_.wakeOneSleeper();  // claimed by an offer's waker, but returns to its own computation
   }
+  all_.awake_.fetch_add(1, std::memory_order_seq_cst);
   queue_.acceptRequests();
 }
 
@@ -197,7 +218,8 @@ void Processor::wake() noexcept {
 // system refuses ends the run at once.
 Processors::Processors(const common::StartupSettings& settings)
     : sleepers_(settings.processorCount / 64 + 1),
-      showingEntries_(settings.processorCount / 64 + 1) {
+      showingEntries_(settings.processorCount / 64 + 1),
+      awakeLimit_(std::max<std::size_t>(2, common::platform::processorsOnline())) {
   common::reserveCounted(processors_, settings.processorCount);
   for (std::size_t index = 0; index < settings.processorCount; ++index) {
     processors_.emplace_back(new Processor(*this, index, settings));
@@ -242,6 +264,7 @@ bool Processors::withdrawSleeper(std::size_t index) noexcept {
 
 // Wait-free: one pass over the words, and in each at most one attempt per bit seen.
 void Processors::wakeOneSleeper() noexcept {
+  if (atAwakeLimit()) return;  // the next processor that goes to sleep wakes one instead
   for (std::size_t word = 0; word < sleepers_.size(); ++word) {
     std::uint64_t seen = sleepers_[word].load(std::memory_order_seq_cst);  // W2
     while (seen != 0) {

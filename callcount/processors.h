@@ -112,6 +112,14 @@ class Processors {
   // Takes the processor off the sleepers; false when a waker claimed it first.
   [[nodiscard]] bool withdrawSleeper(std::size_t index) noexcept;
   [[nodiscard]] bool offersMayBeQueued() const noexcept;
+  // seq_cst: read in S3 of a sleeper and by a waker (processors.cpp).
+  [[nodiscard]] bool atAwakeLimit() const noexcept {
+    return awake_.load(std::memory_order_seq_cst) >= awakeLimit_;
+  }
+  // A hint for a processor that counts itself awake: when true, it should not take now.
+  [[nodiscard]] bool tooManyAwake() const noexcept {
+    return awake_.load(std::memory_order_relaxed) > awakeLimit_;
+  }
   // seq_cst: read in S3 of a sleeper (processors.cpp).
   [[nodiscard]] bool stopping() const noexcept { return stopping_.load(std::memory_order_seq_cst); }
 
@@ -122,6 +130,11 @@ class Processors {
   common::CountedVector<std::unique_ptr<Processor>> processors_;
   common::CountedVector<std::unique_ptr<common::PlatformThread>> workers_;
   std::atomic<bool> stopping_{false};
+  // The processors awake (processor 0 from the start), and the most that may be awake to take
+  // offers: the machine's processor count, 2 at least. Beyond it a processor with nothing to run
+  // sleeps instead of taking, so that no more processors run at once than the machine runs.
+  std::atomic<std::size_t> awake_{1};
+  const std::size_t awakeLimit_;
   std::atomic<bool> started_{false};  // every worker thread exists; workers wait for it
 };
 

@@ -133,8 +133,8 @@ fmt() { python3 -c "print(f'{$1:.3f}')"; }
   row="| baseline (plain recursion, 1 thread) | $(fmt "$base") |"
   for p in "${counts[@]:1}" "${beyond[@]}"; do row+=" |"; done
   echo "$row"
-  row="| baseline / P (ideal) |"
-  for p in "${counts[@]}" "${beyond[@]}"; do row+=" $(python3 -c "print(f'{$base / $p:.3f}')") |"; done
+  row="| baseline / min(P, $cores) (ideal on this machine) |"
+  for p in "${counts[@]}" "${beyond[@]}"; do row+=" $(python3 -c "print(f'{$base / min($p, $cores):.3f}')") |"; done
   echo "$row"
   row="| callcount |"
   for p in "${counts[@]}" "${beyond[@]}"; do row+=" $(fmt "${cell[callcount,$p]}") |"; done
@@ -172,7 +172,7 @@ fmt() { python3 -c "print(f'{$1:.3f}')"; }
   for peer in "${peers[@]}"; do printf ' %s' "$peer"; done
   echo
   for p in "${counts[@]}" "${beyond[@]}"; do
-    printf '%s %s %s %s' "$p" "$base" "$(python3 -c "print($base / $p)")" "${cell[callcount,$p]}"
+    printf '%s %s %s %s' "$p" "$base" "$(python3 -c "print($base / min($p, $cores))")" "${cell[callcount,$p]}"
     for peer in "${peers[@]}"; do printf ' %s' "${cell[$peer,$p]:-NaN}"; done
     echo
   done
@@ -190,7 +190,7 @@ fmt() { python3 -c "print(f'{$1:.3f}')"; }
   echo "set key inside right top box opaque"
   echo "set grid"
   plot="plot '$work/scaling.dat' using 1:2 with lines dashtype 2 title 'baseline (1 thread)'"
-  plot+=", '' using 1:3 with lines dashtype 3 title 'baseline / P'"
+  plot+=", '' using 1:3 with lines dashtype 3 title 'baseline / min(P, cores)'"
   plot+=", '' using 1:4 with linespoints title 'callcount'"
   column=5
   for peer in "${peers[@]}"; do
