@@ -55,7 +55,8 @@ class PendingComputation {
   enum State : std::uint32_t { kUnderWay, kOwnerSleeps, kDone };  // once handed over
   static_assert(alignof(common::Integer) > kEntryBits);
 
-  // The computation itself, nfib(n - 1); defined beside nfib.
+  // The computation itself, nfib(n - 1); defined beside nfib (a test program of the facility
+  // defines a computation of its own in its place).
   [[nodiscard]] static common::Integer compute(const common::Integer& n);
   [[nodiscard]] common::Integer compute() const {
     return compute(
