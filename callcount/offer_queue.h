@@ -14,7 +14,6 @@
 #include <thread>
 
 #include "common/heap_budget.h"
-#include "common/runtime_failure.h"
 
 namespace callcount {
 

@@ -1,4 +1,4 @@
-// Boards and rows for the tests, built from tables of cells in nodeArena, and read back.
+// Boards and rows for the tests, built from tables of cells in the thread's arena, and read back.
 #pragma once
 
 #include <gtest/gtest.h>

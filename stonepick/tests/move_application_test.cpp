@@ -151,14 +151,14 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"ShortRow", {{0, 0, 0, 0, 0}, {0, 0}}, 1, 4, 0, true}),
     [](const auto& info) { return info.param.name; });
 
-// Cells holding big Integers own heap storage; releasing their region frees it, so a second
-// identical region leaves the heap exactly as it found it.
+// Big cells made while a region is open live in it with the boards; releasing the region frees
+// them all, so a second identical region leaves the heap exactly as the first left it.
 TEST(MoveApplicationStorage, ReleasingARegionFreesBigCells) {
   const auto playBigStones = [] {
     const common::Region region;
     Board board = startingBoard;
-    for (int row = 0; row < 9; ++row) board = makeAMoveHelper(board, row, row, 0, big);
-    EXPECT_EQ(gridOf(flipBoard(board))[4][4], big);
+    for (int row = 0; row < 9; ++row) board = makeAMoveHelper(board, row, row, 0, big + row);
+    EXPECT_EQ(gridOf(flipBoard(board))[4][4], big + 4);
   };
   playBigStones();
   const std::size_t before = common::heapInUse();
