@@ -146,34 +146,32 @@ TEST(Callcount, WorkersThatCannotBeStartedEndTheRun) {
   }
 }
 
-// A hard stack limit far below the request. One processor runs nfib's 40 frames on the main
-// thread alone and writes the line; at 15 the main thread also runs taken offers, and when they
-// fill its stack the run ends with the report that names the system's limit too. Never a crash.
+// A hard stack limit far below the request: the main thread's limit is what the system grants.
+// Under 256k that is enough at 15 processors as at one, since a waiting thread takes offers only
+// while half its limit is free; under 64k, below the reserve the runtime keeps under the floor,
+// the run ends with the report that names the system's limit, never with a crash.
 TEST(Callcount, LowSystemStackLimitEndsInTheLineOrTheReport) {
 #ifdef PROJECT_THREAD_SANITIZER
   GTEST_SKIP() << "nfib(40) is too slow under ThreadSanitizer";
 #endif
-  const std::string report =
-      " bytes is exhausted\ncallcount: raise it with --rt-max-stack (now --rt-max-stack=8m); the "
-      "system's hard stack limit bounds it too (now 256k)\n";
-  const struct {
-    std::string processors;
-    bool mayFillTheStack;
-  } cases[] = {{"--rt-processors=1", false}, {"--rt-processors=15", true}};
-  for (const auto& c : cases) {
-    const RunResult result = common::testing::runProgram(
-        program,
-        {.arguments = {program, c.processors}, .limits = {{RLIMIT_STACK, rlim_t{256} << 10}}});
-    if (!c.mayFillTheStack || result.exitedWith(0)) {
-      EXPECT_EQ(result.out, line) << c.processors;
-      EXPECT_EQ(result.err, "") << c.processors;
-      EXPECT_TRUE(result.exitedWith(0)) << c.processors << ": " << result.waitStatus;
-    } else {
-      EXPECT_EQ(result.out, "");
-      EXPECT_TRUE(result.err.starts_with("callcount: the stack limit of ")) << result.err;
-      EXPECT_TRUE(result.err.ends_with(report)) << result.err;
-      EXPECT_TRUE(result.exitedWith(2)) << c.processors << ": " << result.waitStatus;
-    }
+  for (const char* processors : {"--rt-processors=1", "--rt-processors=15"}) {
+    const auto runUnder = [&](rlim_t bytes) {
+      return common::testing::runProgram(
+          program, {.arguments = {program, processors}, .limits = {{RLIMIT_STACK, bytes}}});
+    };
+    const RunResult enough = runUnder(rlim_t{256} << 10);
+    EXPECT_EQ(enough.out, line) << processors;
+    EXPECT_EQ(enough.err, "") << processors;
+    EXPECT_TRUE(enough.exitedWith(0)) << processors << ": " << enough.waitStatus;
+
+    const RunResult tooLittle = runUnder(rlim_t{64} << 10);
+    EXPECT_EQ(tooLittle.out, "") << processors;
+    EXPECT_TRUE(tooLittle.err.starts_with("callcount: the stack limit of ")) << tooLittle.err;
+    EXPECT_TRUE(tooLittle.err.ends_with(
+        " bytes is exhausted\ncallcount: raise it with --rt-max-stack (now --rt-max-stack=8m); "
+        "the system's hard stack limit bounds it too (now 64k)\n"))
+        << tooLittle.err;
+    EXPECT_TRUE(tooLittle.exitedWith(2)) << processors << ": " << tooLittle.waitStatus;
   }
 }
 
