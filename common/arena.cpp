@@ -1,7 +1,6 @@
 #include "common/arena.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <limits>
 
 #include "common/heap_budget.h"

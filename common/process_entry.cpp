@@ -79,9 +79,8 @@ void runProcess(int argc, char** argv, const Program& program) {
   setProgramName(nameFrom(argc, argv));
   const StartupSettings settings = readOptions(argc, argv);
   setHeapLimit(settings.maxHeapBytes);
-  const platform::MainStack mainStack =
-      platform::allowMainStack(
-          saturatingSum(settings.maxStackBytes, stackReserveBytes + startFramesBytes));
+  const platform::MainStack mainStack = platform::allowMainStack(
+      saturatingSum(settings.maxStackBytes, stackReserveBytes + startFramesBytes));
   startStandardOutput();
   try {
     if (program.startProcessors != nullptr) program.startProcessors(settings);
